@@ -1,0 +1,144 @@
+#pragma once
+// The headless platform of the tests: a screen buffer read back as text and attributes,
+// a scripted input queue, a fake clock, and records of everything the program asked of
+// the machine (flushes, tones, programs run, console output).
+//
+// The script is a queue of input events, waits (which advance the clock) and calls
+// (which run test code at that point of the program, e.g. inside a modal dialog).
+// When the program asks for input and the script is used up, waitInput throws
+// ScriptExhausted, so a test that forgot an Esc fails at once instead of hanging.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class ScriptExhausted : public std::runtime_error {
+ public:
+  ScriptExhausted() : std::runtime_error("the program waited for input after the script ended") {}
+};
+
+class HeadlessPlatform : public Platform {
+ public:
+  explicit HeadlessPlatform(int width = 80, int height = 25);
+
+  // --- Script.
+  void pushEvent(const InputEvent& event);
+  void pushKey(uint16_t keyCode, uint8_t shift = 0);
+  // Each character as the key that types it (code page 437 bytes; '\r' is Enter).
+  void pushText(std::string_view text);
+  void pushMouse(MouseAction action, int x, int y, uint8_t buttons = mbLeftButton,
+                 uint8_t shift = 0);
+  // Press and release at one cell, then a wait long enough that the next click is not
+  // taken for the second half of a double click.
+  void pushClick(int x, int y, uint8_t button = mbLeftButton, uint8_t shift = 0);
+  // Two presses and releases at one cell with no time between them.
+  void pushDoubleClick(int x, int y, uint8_t button = mbLeftButton);
+  // Press at (x1, y1), moves along the way to (x2, y2), release there.
+  void pushDrag(int x1, int y1, int x2, int y2, uint8_t button = mbLeftButton);
+  void pushPaste(std::string text);
+  // The screen changes size when the event is delivered.
+  void pushResize(int width, int height);
+  // Time passes: the clock moves on by ms when the program reaches this point.
+  void pushWait(int ms);
+  void pushCall(std::function<void()> call);
+  bool scriptEmpty() const { return script_.empty(); }
+  size_t scriptSize() const { return script_.size(); }
+
+  // --- Clock.
+  void advance(int ms) { nowMs_ += ms; }
+  uint64_t nowMs() const { return nowMs_; }
+  void setDate(Date date) { date_ = date; }
+  void setTimeOfDay(TimeOfDay time) { time_ = time; }
+
+  // --- Settings.
+  void setCaps(ScreenCaps caps) { caps_ = caps; }
+  void setEnv(const std::string& name, const std::string& value) { env_[name] = value; }
+  void unsetEnv(const std::string& name) { env_.erase(name); }
+  void setLowMemory(bool low) { lowMemory_ = low; }
+  // What runProgram answers; every call is recorded in programsRun.
+  void setProgramResult(int status) { programResult_ = status; }
+  // Code to run while the program is "running" (it sees the platform suspended).
+  void onRunProgram(std::function<void(const std::string&)> fn) { onRun_ = std::move(fn); }
+
+  // --- Reading back.
+  std::string rowText(int y) const { return screen_.rowText(y); }
+  std::string rowBytes(int y) const { return screen_.rowBytes(y); }
+  std::string screenText() const;  // every row as UTF-8, '\n' after each
+  uint8_t attrAt(int x, int y) const { return cellAttr(screen_.at(x, y)); }
+  uint8_t charAt(int x, int y) const { return cellChar(screen_.at(x, y)); }
+  const Cursor& cursor() const { return screen_.cursor; }
+
+  // The console written while suspended, 80 x 25, with an attribute per cell.
+  std::string consoleRow(int row) const;  // row counts from 1, as the console's
+  uint8_t consoleAttrAt(int col, int row) const;
+  const std::string& consoleStream() const { return consoleStream_; }  // all text in order
+
+  struct Tone {
+    int hz;
+    int ms;
+  };
+  int flushCount = 0;
+  int bellCount = 0;
+  int suspendCount = 0;
+  int resumeCount = 0;
+  int totalDelayMs = 0;
+  std::vector<Tone> tones;
+  std::vector<std::string> programsRun;
+  std::vector<std::pair<int, int>> sizeRequests;
+
+  // --- Platform.
+  ScreenBuffer& screen() override { return screen_; }
+  ScreenCaps caps() const override { return caps_; }
+  void flush() override { ++flushCount; }
+  void requestSize(int cols, int rows) override;
+  void suspend() override;
+  void resume() override;
+  bool suspended() const override { return suspended_; }
+  bool waitInput(InputEvent& event, int timeoutMs) override;
+  uint32_t ticks() override { return msToTicks(nowMs_); }
+  Date today() override { return date_; }
+  TimeOfDay timeOfDay() override { return time_; }
+  void delay(int ms) override;
+  void tone(int hz, int ms) override;
+  void bell() override { ++bellCount; }
+  std::optional<std::string> getEnv(const std::string& name) override;
+  int runProgram(const std::string& path) override;
+  void consoleGoto(int col, int row) override;
+  void consoleAttr(uint8_t attr) override { consoleAttr_ = attr; }
+  void consoleWrite(std::string_view text) override;
+  bool lowMemory() override { return lowMemory_; }
+
+ private:
+  struct Wait {
+    int ms;
+  };
+  using Item = std::variant<InputEvent, Wait, std::function<void()>>;
+
+  ScreenBuffer screen_;
+  ScreenCaps caps_;
+  std::deque<Item> script_;
+  uint64_t nowMs_ = 0;
+  Date date_{2026, 12, 20, 0};
+  TimeOfDay time_{12, 0, 0, 0};
+  std::map<std::string, std::string> env_;
+  bool lowMemory_ = false;
+  bool suspended_ = true;
+  int programResult_ = 0;
+  std::function<void(const std::string&)> onRun_;
+
+  ScreenBuffer console_{80, 25};
+  int consoleCol_ = 1;
+  int consoleRow_ = 1;
+  uint8_t consoleAttr_ = 0x07;
+  std::string consoleStream_;
+};
+
+}  // namespace platform

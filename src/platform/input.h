@@ -1,0 +1,73 @@
+#pragma once
+// What the platform delivers to the framework: keys as 16-bit key codes with the shift
+// state, mouse reports, pasted text and screen resizes.
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Mouse button bits.
+inline constexpr uint8_t mbLeftButton = 0x01;
+inline constexpr uint8_t mbRightButton = 0x02;
+inline constexpr uint8_t mbMiddleButton = 0x04;
+
+enum class MouseAction : uint8_t { Press, Release, Move, WheelUp, WheelDown };
+
+struct InputEvent {
+  enum class Kind : uint8_t { Key, Mouse, Paste, Resize };
+  Kind kind = Kind::Key;
+
+  // Key: the 16-bit key code (platform/keycodes.h). Key and mouse: kb*Shift bits.
+  uint16_t keyCode = 0;
+  uint8_t shiftState = 0;
+
+  // Mouse: what happened, the buttons held after it (mb* bits; for Press they include
+  // the pressed one, for Release they no longer do), and the cell, 0-based.
+  MouseAction mouseAction = MouseAction::Move;
+  uint8_t buttons = 0;
+  int x = 0;
+  int y = 0;
+
+  // Paste: the pasted text in code page 437, line ends as CR.
+  std::string text;
+
+  // Resize: the screen's new size (the screen buffer has it already).
+  int width = 0;
+  int height = 0;
+
+  static InputEvent key(uint16_t code, uint8_t shift = 0) {
+    InputEvent e;
+    e.kind = Kind::Key;
+    e.keyCode = code;
+    e.shiftState = shift;
+    return e;
+  }
+  static InputEvent mouse(MouseAction action, int x, int y, uint8_t buttons, uint8_t shift = 0) {
+    InputEvent e;
+    e.kind = Kind::Mouse;
+    e.mouseAction = action;
+    e.x = x;
+    e.y = y;
+    e.buttons = buttons;
+    e.shiftState = shift;
+    return e;
+  }
+  static InputEvent paste(std::string text) {
+    InputEvent e;
+    e.kind = Kind::Paste;
+    e.text = std::move(text);
+    return e;
+  }
+  static InputEvent resize(int width, int height) {
+    InputEvent e;
+    e.kind = Kind::Resize;
+    e.width = width;
+    e.height = height;
+    return e;
+  }
+
+  bool operator==(const InputEvent&) const = default;
+};
+
+}  // namespace platform
