@@ -1,0 +1,408 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <utility>
+
+namespace platform {
+namespace {
+
+FileError fromErrno(int e) {
+  switch (e) {
+    case 0: return FileError::None;
+    case ENOENT: return FileError::NotFound;
+    case ENOTDIR:
+    case ELOOP: return FileError::PathNotFound;
+    case EACCES:
+    case EPERM: return FileError::AccessDenied;
+    case EROFS: return FileError::ReadOnlyDisk;
+    case ENAMETOOLONG: return FileError::NameTooLong;
+    case EISDIR: return FileError::IsDirectory;
+    case EEXIST: return FileError::Exists;
+    case ENOTEMPTY: return FileError::NotEmpty;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return FileError::DiskFull;
+    case EMFILE:
+    case ENFILE: return FileError::TooManyFiles;
+    case EXDEV: return FileError::CrossDevice;
+    case ENXIO:
+    case ENODEV: return FileError::NotRegularFile;
+    default: return FileError::IoError;
+  }
+}
+
+bool statOk(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The directory a path lies in, for telling a missing file from a missing directory.
+std::string parentOf(const std::string& path) {
+  std::string dir = fSplit(path).dir;
+  return dir.empty() ? "." : dir;
+}
+
+// An error about a file: a missing file in a missing directory is a missing path.
+FileError fileError(int e, const std::string& path) {
+  if (e == ENOENT && !isDirectory(parentOf(path))) return FileError::PathNotFound;
+  return fromErrno(e);
+}
+
+// An error about a directory: a missing one is a missing path, a file in its place
+// is not a directory.
+FileError dirError(int e, const std::string& path) {
+  if (e == ENOENT) return FileError::PathNotFound;
+  if (e == ENOTDIR) return exists(path) && !isDirectory(path) ? FileError::NotDirectory
+                                                              : FileError::PathNotFound;
+  return fromErrno(e);
+}
+
+FileError checkPath(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return FileError::InvalidName;
+  if (path.size() > kMaxPathLength) return FileError::NameTooLong;
+  return FileError::None;
+}
+
+bool globMatch(std::string_view pattern, std::string_view name) {
+  // Greedy match that backs up to the last "*" on a mismatch: linear in practice and
+  // never exponential, whatever the user types.
+  size_t p = 0, n = 0;
+  size_t star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+void setDateTime(time_t t, Date& date, TimeOfDay& time) {
+  struct tm tm {};
+  if (!localtime_r(&t, &tm)) return;
+  date = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday};
+  time = {tm.tm_hour, tm.tm_min, tm.tm_sec, 0};
+}
+
+}  // namespace
+
+const char* fileErrorText(FileError error) {
+  switch (error) {
+    case FileError::None: return "No error";
+    case FileError::NotFound: return "File not found";
+    case FileError::PathNotFound: return "Path not found";
+    case FileError::AccessDenied: return "Access denied";
+    case FileError::ReadOnlyDisk: return "Disk is read-only";
+    case FileError::NameTooLong: return "File name too long";
+    case FileError::InvalidName: return "Invalid file name";
+    case FileError::IsDirectory: return "Is a directory";
+    case FileError::NotDirectory: return "Not a directory";
+    case FileError::NotRegularFile: return "Not a regular file";
+    case FileError::Exists: return "File already exists";
+    case FileError::NotEmpty: return "Directory not empty";
+    case FileError::DiskFull: return "Disk full";
+    case FileError::TooManyFiles: return "Too many open files";
+    case FileError::CrossDevice: return "Not on the same disk";
+    case FileError::IoError: return "Disk read or write error";
+  }
+  return "Unknown error";
+}
+
+// --- File
+
+File::~File() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+FileError File::openRead(const std::string& path) {
+  if (fd_ >= 0) close();
+  if (FileError e = checkPath(path); e != FileError::None) return e;
+  // Non-blocking so that opening a pipe cannot hang; it is refused just below.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return fileError(errno, path);
+  struct stat st;
+  FileError result = FileError::None;
+  if (::fstat(fd, &st) != 0)
+    result = fromErrno(errno);
+  else if (S_ISDIR(st.st_mode))
+    result = FileError::IsDirectory;
+  else if (!S_ISREG(st.st_mode))
+    result = FileError::NotRegularFile;
+  if (result != FileError::None) {
+    ::close(fd);
+    return result;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+  return FileError::None;
+}
+
+FileError File::create(const std::string& path, std::optional<unsigned> mode) {
+  if (fd_ >= 0) close();
+  if (FileError e = checkPath(path); e != FileError::None) return e;
+  // Non-blocking so that a pipe without a reader fails at once instead of hanging.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                  mode.value_or(0666) & 07777);
+  if (fd < 0) return fileError(errno, path);
+  struct stat st;
+  FileError result = FileError::None;
+  if (::fstat(fd, &st) != 0)
+    result = fromErrno(errno);
+  else if (!S_ISREG(st.st_mode))
+    result = FileError::NotRegularFile;
+  if (result != FileError::None) {
+    ::close(fd);
+    return result;
+  }
+  // The umask narrowed the bits of a new file. Failing to widen them again (a file of
+  // another owner) is no reason to refuse the save: the text still gets written.
+  if (mode && (st.st_mode & 07777) != (*mode & 07777)) ::fchmod(fd, *mode & 07777);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+  return FileError::None;
+}
+
+FileError File::size(uint64_t& bytes) const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return fromErrno(errno);
+  bytes = static_cast<uint64_t>(st.st_size);
+  return FileError::None;
+}
+
+FileError File::read(void* buffer, size_t count, size_t& got) {
+  got = 0;
+  auto* p = static_cast<char*>(buffer);
+  while (got < count) {
+    ssize_t n = ::read(fd_, p + got, count - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fromErrno(errno);
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return FileError::None;
+}
+
+FileError File::write(const void* buffer, size_t count, size_t& written) {
+  written = 0;
+  const auto* p = static_cast<const char*>(buffer);
+  while (written < count) {
+    ssize_t n = ::write(fd_, p + written, count - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fromErrno(errno);
+    }
+    if (n == 0) return FileError::DiskFull;
+    written += static_cast<size_t>(n);
+  }
+  return FileError::None;
+}
+
+FileError File::close() {
+  if (fd_ < 0) return FileError::None;
+  int r = ::close(std::exchange(fd_, -1));
+  // After EINTR the descriptor is gone all the same on Linux; nothing to retry.
+  return r != 0 && errno != EINTR ? fromErrno(errno) : FileError::None;
+}
+
+// --- Files by name
+
+FileError deleteFile(const std::string& path) {
+  if (FileError e = checkPath(path); e != FileError::None) return e;
+  if (::unlink(path.c_str()) != 0) return fileError(errno, path);
+  return FileError::None;
+}
+
+FileError renameFile(const std::string& from, const std::string& to) {
+  if (FileError e = checkPath(from); e != FileError::None) return e;
+  if (FileError e = checkPath(to); e != FileError::None) return e;
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    int e = errno;
+    if (e == ENOENT && exists(from)) return FileError::PathNotFound;  // the target's directory
+    return fileError(e, from);
+  }
+  return FileError::None;
+}
+
+FileError fileMode(const std::string& path, unsigned& mode) {
+  if (FileError e = checkPath(path); e != FileError::None) return e;
+  struct stat st;
+  if (!statOk(path, st)) return fileError(errno, path);
+  mode = st.st_mode & 07777;
+  return FileError::None;
+}
+
+FileError setFileMode(const std::string& path, unsigned mode) {
+  if (FileError e = checkPath(path); e != FileError::None) return e;
+  if (::chmod(path.c_str(), mode & 07777) != 0) return fileError(errno, path);
+  return FileError::None;
+}
+
+// --- Paths
+
+std::string fExpand(std::string_view path) {
+  std::string base;
+  if (currentDirectory(base) != FileError::None) base.clear();
+  return fExpand(path, base);
+}
+
+std::string fExpand(std::string_view path, std::string_view base) {
+  std::string full;
+  if ((path.empty() || path[0] != '/') && !base.empty()) {
+    full = base;
+    full += '/';
+  }
+  full += path;
+  const bool absolute = !full.empty() && full[0] == '/';
+  const bool trailingSlash = !path.empty() && path.back() == '/';
+
+  std::vector<std::string_view> parts;
+  std::string_view rest = full;
+  while (!rest.empty()) {
+    size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..")
+        parts.pop_back();
+      else if (!absolute)
+        parts.push_back(part);  // a relative path cannot climb above its start
+      continue;                 // and the root has no parent
+    }
+    parts.push_back(part);
+  }
+
+  std::string result = absolute ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) result += '/';
+    result += parts[i];
+  }
+  if (trailingSlash && !parts.empty()) result += '/';
+  if (result.empty()) result = ".";
+  return result;
+}
+
+PathParts fSplit(std::string_view path) {
+  PathParts parts;
+  size_t slash = path.rfind('/');
+  size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  parts.dir = path.substr(0, start);
+  std::string_view file = path.substr(start);
+  size_t firstNonDot = file.find_first_not_of('.');
+  size_t dot = file.rfind('.');
+  if (firstNonDot == std::string_view::npos || dot == std::string_view::npos || dot < firstNonDot)
+    dot = file.size();
+  parts.name = file.substr(0, dot);
+  parts.ext = file.substr(dot);
+  return parts;
+}
+
+// --- Directories
+
+FileError currentDirectory(std::string& dir) {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size())) {
+      buffer.resize(buffer.find('\0'));
+      dir = std::move(buffer);
+      return FileError::None;
+    }
+    if (errno != ERANGE) return dirError(errno, ".");
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+FileError changeDirectory(const std::string& path) {
+  if (FileError e = checkPath(path); e != FileError::None) return e;
+  if (::chdir(path.c_str()) != 0) return dirError(errno, path);
+  return FileError::None;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st;
+  return checkPath(path) == FileError::None && statOk(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool isFile(const std::string& path) {
+  struct stat st;
+  return checkPath(path) == FileError::None && statOk(path, st) && S_ISREG(st.st_mode);
+}
+
+FileError listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
+  entries.clear();
+  if (FileError e = checkPath(path); e != FileError::None) return e;
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return dirError(errno, path);
+
+  struct stat self, parent;
+  const bool atRoot = ::fstat(::dirfd(dir), &self) == 0 &&
+                      ::fstatat(::dirfd(dir), "..", &parent, 0) == 0 &&
+                      self.st_dev == parent.st_dev && self.st_ino == parent.st_ino;
+
+  FileError result = FileError::None;
+  for (;;) {
+    errno = 0;
+    struct dirent* d = ::readdir(dir);
+    if (!d) {
+      result = fromErrno(errno);
+      break;
+    }
+    std::string_view name = d->d_name;
+    if (name == "." || (name == ".." && atRoot)) continue;
+    DirEntry entry;
+    entry.name = name;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0) {
+      entry.directory = S_ISDIR(st.st_mode);
+      entry.size = entry.directory ? 0 : static_cast<uint64_t>(st.st_size);
+      setDateTime(st.st_mtime, entry.date, entry.time);
+    } else if (::fstatat(::dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      setDateTime(st.st_mtime, entry.date, entry.time);  // a link that leads nowhere
+    } else {
+      continue;  // removed since readdir saw it
+    }
+    entries.push_back(std::move(entry));
+  }
+  ::closedir(dir);
+  std::sort(entries.begin(), entries.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return result;
+}
+
+bool matchWildcard(std::string_view pattern, std::string_view name) {
+  if (globMatch(pattern, name)) return true;
+  return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+         globMatch(pattern.substr(0, pattern.size() - 2), name);
+}
+
+}  // namespace platform

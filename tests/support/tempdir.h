@@ -1,0 +1,61 @@
+#pragma once
+// A fresh directory under the system's temporary directory, made when the test starts
+// and removed with everything in it when the test ends (permissions taken back first,
+// so that a test that made something read-only still leaves nothing behind).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quill-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary directory";
+    path_ = pattern;
+  }
+  ~TempDir() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(path_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (!it->is_symlink())
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  // Writes a file below the directory and answers its path.
+  std::string write(const std::string& name, const std::string& content) const {
+    std::string p = *this / name;
+    std::ofstream(p, std::ios::binary) << content;
+    return p;
+  }
+  std::string mkdir(const std::string& name) const {
+    std::string p = *this / name;
+    std::filesystem::create_directory(p);
+    return p;
+  }
+
+ private:
+  std::string path_;
+};
+
+// Whether permission bits stop this process (they do not for root).
+inline bool permissionsEnforced(const TempDir& dir) {
+  std::string p = dir.write("probe-unreadable", "x");
+  std::filesystem::permissions(p, std::filesystem::perms::none);
+  bool enforced = !std::ifstream(p).is_open();
+  std::filesystem::remove(p);
+  return enforced;
+}
