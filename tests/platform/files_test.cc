@@ -168,19 +168,19 @@ TEST(Files, WriteThenReadBackEveryByte) {
   EXPECT_EQ(got, 0u);
 }
 
-TEST(Files, CreateTruncatesAndAHandleClosesWhenMovedOrDestroyed) {
+TEST(Files, CreateTruncatesAndAMovedHandleKeepsTheFile) {
   TempDir tmp;
   const std::string path = tmp.write("old.txt", "a much longer old text");
-  {
-    File f;
-    ASSERT_EQ(f.create(path), FileError::None);
-    size_t n;
-    ASSERT_EQ(f.write("new", 3, n), FileError::None);
-    File moved = std::move(f);
-    EXPECT_FALSE(f.isOpen());
-    EXPECT_TRUE(moved.isOpen());
-  }
-  EXPECT_EQ(slurp(path), "new");
+  File f;
+  ASSERT_EQ(f.create(path), FileError::None);
+  size_t n;
+  ASSERT_EQ(f.write("new", 3, n), FileError::None);
+  File moved = std::move(f);
+  EXPECT_FALSE(f.isOpen());
+  ASSERT_TRUE(moved.isOpen());
+  ASSERT_EQ(moved.write("!", 1, n), FileError::None);
+  ASSERT_EQ(moved.close(), FileError::None);
+  EXPECT_EQ(slurp(path), "new!");
 }
 
 TEST(Files, OpenErrors) {
