@@ -1,0 +1,103 @@
+#pragma once
+// Turns screen frames into the bytes that show them on an xterm-style terminal.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace platform {
+
+enum class ColorMode : uint8_t {
+  Mono,       // no colours: bold, reverse and blink only
+  Ansi16,     // the 16 ANSI colours
+  TrueColor,  // the VGA palette as 24-bit colours
+};
+
+struct EncoderOptions {
+  ColorMode color = ColorMode::Ansi16;
+  // Lines that a scroll brings in take the current background colour (terminfo "bce").
+  // When false their contents are taken as unknown and drawn in full.
+  bool backgroundErase = true;
+  // The Linux console: no cursor shapes by DECSCUSR (it has CSI ? n c instead) and no
+  // SU/SD, so scrolling uses delete and insert line.
+  bool linuxConsole = false;
+};
+
+// FrameEncoder keeps what the terminal shows (cells, cursor, current attribute) and
+// turns the next frame into the bytes that bring the terminal from the one to the other:
+// only the cells that changed, reached with the cheapest cursor moves (or by rewriting a
+// short unchanged gap), with an SGR only where the attribute changes, code page 437 as
+// UTF-8. A band of whole rows that moved up or down is scrolled by the terminal first.
+// The encoder assumes autowrap is off and output processing (OPOST) is off, as the
+// terminal layer sets them. A frame that changes nothing, cursor included, encodes to
+// nothing. After invalidate(), or when the frame's size differs, the next frame is
+// drawn in full.
+class FrameEncoder {
+ public:
+  explicit FrameEncoder(EncoderOptions options = {}) : options_(options) {}
+
+  const EncoderOptions& options() const { return options_; }
+  // New options apply from the next frame, which is then drawn in full.
+  void setOptions(EncoderOptions options);
+
+  void invalidate();
+
+  // Appends the bytes for `frame` to `out` and takes the frame as shown.
+  void encode(const ScreenBuffer& frame, std::string& out);
+  std::string encode(const ScreenBuffer& frame);
+
+  // Frames whose drawing is longer than this are wrapped in synchronized output with the
+  // cursor hidden; a shorter one reaches the terminal in one piece anyway, and the
+  // wrapper would more than double it.
+  static constexpr size_t kSyncThreshold = 256;
+
+ private:
+  using Key = uint32_t;  // a cell as it looks: glyph and style; kUnknown matches nothing
+  static constexpr Key kUnknown = 0x10000;
+
+  uint8_t styleOf(uint8_t attr) const;
+  Key keyOf(Cell cell) const;
+  static bool isBlank(Key key) { return (key & 0xFF) == ' '; }
+  bool sgrFits(Key key) const;
+  void appendSgr(std::string& out, int from, int to) const;
+  void setSgr(std::string& out, int style);
+
+  void appendMove(std::string& out, int toX, int toY) const;
+  void moveTo(std::string& out, int x, int y);
+  void writeCell(std::string& out, int x, int y);
+
+  size_t rowCost(const Key* next, const Key* shown) const;
+  bool scrollBand(std::string& out);
+  void applyScroll(std::string& out, int top, int bottom, int shift, int fillStyle);
+
+  EncoderOptions options_;
+  bool full_ = true;  // nothing of the terminal is known: draw everything
+  int width_ = 0;
+  int height_ = 0;
+  const ScreenBuffer* frame_ = nullptr;  // the frame being encoded
+  std::vector<Key> next_;
+  std::vector<Key> shown_;
+  // What the terminal has: cursor cell (-1: unknown), style in effect (-1: unknown),
+  // cursor visibility and shape (-1: unknown).
+  int curX_ = -1;
+  int curY_ = -1;
+  int sgr_ = -1;
+  int cursorVisible_ = -1;
+  int cursorShape_ = -1;
+  std::string body_;
+  std::string scratch_;
+  // Working rows of scrollBand, kept to spare allocations.
+  std::vector<uint64_t> newHash_, oldHash_;
+  std::vector<char> oldKnown_;
+  std::vector<long> d0_, gain_, rowBytes_, prefix_;
+  std::vector<std::array<int, 8>> blanks_;
+};
+
+// The SGR parameters of a DOS colour (0 to 15) as foreground or background, in the
+// given mode, without the CSI and the final "m"; e.g. "93" or "38;2;255;255;85".
+std::string colorParameters(ColorMode mode, int dosColor, bool background);
+
+}  // namespace platform

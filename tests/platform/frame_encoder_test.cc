@@ -1,0 +1,403 @@
+#include "platform/frame_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "platform/cp437.h"
+#include "support/terminal_model.h"
+
+namespace platform {
+namespace {
+
+// DOS colour to ANSI index, and the VGA colours, as terminals are expected to show them.
+constexpr int kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+constexpr int kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                          0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                          0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+int expectedColor(ColorMode mode, int dos) {
+  return mode == ColorMode::TrueColor ? 0x1000000 | kRgb[dos] : kAnsi[dos];
+}
+
+std::string escaped(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\x1b') out += "\\e";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\b') out += "\\b";
+    else out += c;
+  }
+  return out;
+}
+
+// Checks that the model shows the frame: glyphs, colours (only the background of
+// blanks), blink, and the cursor.
+void expectShows(const TerminalModel& term, const ScreenBuffer& frame, ColorMode mode,
+                 const std::string& where) {
+  ASSERT_TRUE(term.unknown.empty()) << where << ": sent " << escaped(term.unknown.front());
+  ASSERT_FALSE(term.synchronized) << where;
+  for (int y = 0; y < frame.height(); ++y) {
+    for (int x = 0; x < frame.width(); ++x) {
+      Cell c = frame.at(x, y);
+      const ModelCell& m = term.at(x, y);
+      uint8_t attr = cellAttr(c);
+      bool blank = cellChar(c) == 0 || cellChar(c) == ' ';
+      ASSERT_EQ(m.ch, cp437ToUnicode(cellChar(c))) << where << " at " << x << "," << y;
+      if (mode == ColorMode::Mono) {
+        static constexpr int kLevel[8] = {0, 1, 3, 4, 2, 5, 6, 7};
+        ASSERT_EQ(m.reverse, kLevel[attr >> 4 & 7] > kLevel[attr & 7]) << where << " at " << x << "," << y;
+        if (!blank) {
+          ASSERT_EQ(m.bold, (attr & 8) != 0) << where << " at " << x << "," << y;
+          ASSERT_EQ(m.blink, (attr & 0x80) != 0) << where << " at " << x << "," << y;
+        }
+        ASSERT_EQ(m.fg, -1);
+        ASSERT_EQ(m.bg, -1);
+        continue;
+      }
+      ASSERT_EQ(m.bg, expectedColor(mode, attr >> 4 & 7)) << where << " at " << x << "," << y;
+      if (!blank) {
+        ASSERT_EQ(m.fg, expectedColor(mode, attr & 15)) << where << " at " << x << "," << y;
+        ASSERT_EQ(m.blink, (attr & 0x80) != 0) << where << " at " << x << "," << y;
+      }
+    }
+  }
+  const Cursor& cur = frame.cursor;
+  ASSERT_EQ(term.cursorVisible, cur.visible) << where;
+  if (cur.visible) {
+    ASSERT_EQ(term.cursorX, cur.x) << where;
+    ASSERT_EQ(term.cursorY, cur.y) << where;
+  }
+}
+
+// A frame sequence with what an application does to its screen: single cells, runs,
+// boxes, bands of rows scrolled by whole lines (with a fixed column beside them, like a
+// window's frame and scroll bar), cursor changes, frames that change nothing, and
+// blanks repainted in another foreground only.
+class FrameMaker {
+ public:
+  FrameMaker(int w, int h, unsigned seed) : frame(w, h), rng(seed) {
+    for (int y = 0; y < h; ++y) randomRow(y);
+  }
+
+  int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+
+  uint8_t glyph() {
+    static const uint8_t glyphs[] = {'a', 'b', 'Z', ' ', ' ', ' ', 0x00, 0xFF, 0xC4, 0xBA,
+                                     0xB0, 0x10, 0x01, 0x7F, 0xE1, '~', '['};
+    return glyphs[pick(sizeof glyphs)];
+  }
+  uint8_t attr() {
+    static const uint8_t attrs[] = {0x07, 0x1E, 0x1F, 0x70, 0x74, 0x30, 0x2F, 0x9E, 0x0F, 0x4E, 0x08};
+    return attrs[pick(sizeof attrs)];
+  }
+  void randomRow(int y) {
+    uint8_t a = attr();
+    for (int x = 0; x < frame.width(); ++x) {
+      if (pick(6) == 0) a = attr();
+      frame.at(x, y) = makeCell(glyph(), a);
+    }
+  }
+
+  void step() {
+    const int w = frame.width(), h = frame.height();
+    switch (pick(9)) {
+      case 0:
+      case 1:
+        for (int k = pick(6); k >= 0; --k) frame.at(pick(w), pick(h)) = makeCell(glyph(), attr());
+        break;
+      case 2: {  // a run of text in one attribute
+        int y = pick(h), x = pick(w), len = pick(w - x) + 1;
+        uint8_t a = attr();
+        for (int i = 0; i < len; ++i) frame.at(x + i, y) = makeCell(glyph(), a);
+        break;
+      }
+      case 3:
+      case 4: {  // a band of rows scrolls, the last column stays
+        int top = pick(h), bottom = top + pick(h - top);
+        if (bottom - top < 1) break;
+        int n = 1 + pick(bottom - top);
+        ScreenBuffer old = frame;
+        bool up = pick(2);
+        for (int y = top; y <= bottom; ++y) {
+          int from = up ? y + n : y - n;
+          for (int x = 0; x < w - 1; ++x) {
+            frame.at(x, y) = from >= top && from <= bottom ? old.at(x, from)
+                                                            : makeCell(pick(3) ? ' ' : 'q', 0x1E);
+          }
+        }
+        break;
+      }
+      case 5:
+        frame.cursor.visible = pick(4) != 0;
+        frame.cursor.x = pick(w);
+        frame.cursor.y = pick(h);
+        frame.cursor.shape = pick(2) ? CursorShape::Block : CursorShape::Underline;
+        break;
+      case 6:  // blanks in another foreground only
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            if (cellChar(frame.at(x, y)) == ' ')
+              frame.at(x, y) = makeCell(' ', (cellAttr(frame.at(x, y)) & 0x70) | pick(16));
+        break;
+      case 7:
+        randomRow(pick(h));
+        break;
+      default:
+        break;
+    }
+  }
+
+  ScreenBuffer frame;
+  std::mt19937 rng;
+};
+
+void put(ScreenBuffer& f, int x, int y, const std::string& text, uint8_t attr) {
+  for (size_t i = 0; i < text.size() && x + static_cast<int>(i) < f.width(); ++i)
+    f.at(x + static_cast<int>(i), y) = makeCell(static_cast<uint8_t>(text[i]), attr);
+}
+
+TEST(FrameEncoder, FirstFrameDrawsEverythingAndARepeatNothing) {
+  FrameEncoder enc;
+  ScreenBuffer f(3, 2);
+  put(f, 0, 0, "ab", 0x07);
+  put(f, 0, 1, "c\xC4\x00", 0x07);  // box line and NUL, drawn as a blank
+  EXPECT_EQ(escaped(enc.encode(f)), "\\e[?25l\\e[H\\e[0;37;40mab \\r\\nc─ ");
+  EXPECT_EQ(enc.encode(f), "");
+  f.at(2, 0) = makeCell(' ', 0x0C);  // a blank in another foreground looks the same
+  EXPECT_EQ(enc.encode(f), "");
+  enc.invalidate();
+  EXPECT_EQ(escaped(enc.encode(f)), "\\e[?25l\\e[H\\e[0;37;40mab \\r\\nc─ ");
+  f.resize(2, 1);  // a new size is drawn in full too
+  EXPECT_EQ(escaped(enc.encode(f)), "\\e[?25l\\e[H\\e[0;37;40m  ");
+}
+
+struct ChangeCase {
+  const char* name;
+  EncoderOptions options;
+  int width;
+  std::function<void(ScreenBuffer&)> before;  // the frame already shown
+  std::function<void(ScreenBuffer&)> change;
+  const char* expected;
+};
+
+TEST(FrameEncoder, SendsOnlyWhatChangedWithTheShortestMovesAndSgr) {
+  auto text = [](const char* t, uint8_t a) {
+    return [t, a](ScreenBuffer& f) { put(f, 0, 0, t, a); };
+  };
+  const ChangeCase cases[] = {
+      {"one cell, reached by column", {}, 20, text("abcdefghijklmnopqrst", 0x1E),
+       [](ScreenBuffer& f) { f.at(5, 1) = makeCell('x', 0x07); },
+       "\\e[2;6Hx"},
+      {"a short unchanged gap is rewritten, a long one skipped", {}, 20,
+       text("abcdefghijklmnopqrst", 0x1E),
+       [](ScreenBuffer& f) { put(f, 1, 0, "B", 0x1E); put(f, 3, 0, "D", 0x1E); put(f, 15, 0, "P", 0x1E); },
+       "\\e[;2H\\e[93;44mBcD\\e[16GP"},
+      {"a gap that needs other colours is skipped", {}, 20, text("abcdefghijklmnopqrst", 0x1E),
+       [](ScreenBuffer& f) { put(f, 1, 0, "B", 0x4F); put(f, 3, 0, "D", 0x4F); },
+       "\\e[;2H\\e[97;41mB\\e[CD"},
+      {"foreground only", {}, 4, text("abcd", 0x1E),
+       [](ScreenBuffer& f) { put(f, 0, 0, "ab", 0x1F); }, "\\e[H\\e[97;44mab"},
+      {"background only, then blink", {}, 4, text("abcd", 0x1E),
+       [](ScreenBuffer& f) { put(f, 0, 0, "a", 0x4E); put(f, 1, 0, "b", 0xCE); },
+       "\\e[H\\e[93;41ma\\e[5mb"},
+      {"bright colours and the next row", {}, 4, text("abcd", 0x07),
+       [](ScreenBuffer& f) { put(f, 0, 1, "x", 0x9C); put(f, 1, 2, "y", 0x9C); },
+       "\\r\\eM\\e[91;44;5mx\\ny"},
+      {"24-bit VGA colours", {ColorMode::TrueColor}, 4, text("abcd", 0x1E),
+       [](ScreenBuffer& f) { put(f, 2, 0, "c", 0x6F); put(f, 3, 0, "d", 0x68); },
+       "\\e[d\\b\\e[38;2;255;255;255;48;2;170;85;0mc\\e[38;2;85;85;85md"},
+      {"no colour: bold, reverse, blink", {ColorMode::Mono}, 4, text("abcd", 0x07),
+       [](ScreenBuffer& f) {
+         put(f, 0, 0, "a", 0x70);
+         put(f, 1, 0, "b", 0x0F);
+         put(f, 2, 0, "c", 0x8F);
+         put(f, 3, 0, "D", 0x07);
+       },
+       "\\e[H\\e[7ma\\e[0;1mb\\e[5mc\\e[0mD"},
+      {"glyphs as UTF-8", {}, 8, text("abcdefgh", 0x07),
+       [](ScreenBuffer& f) { put(f, 0, 0, "\x01\x10\x1E\xB0\xDB\xF0\xFF\x7F", 0x07); },
+       "\\e[H☺►▲░█≡\u00A0⌂"},
+      {"the bottom-right cell", {}, 4, text("abcd", 0x07),
+       [](ScreenBuffer& f) { put(f, 3, 2, "z", 0x07); put(f, 0, 0, "A", 0x07); },
+       "\\e[HA\\e[3;4Hz"},
+  };
+  for (const auto& c : cases) {
+    FrameEncoder enc(c.options);
+    ScreenBuffer f(c.width, 3);
+    c.before(f);
+    enc.encode(f);
+    c.change(f);
+    EXPECT_EQ(escaped(enc.encode(f)), c.expected) << c.name;
+  }
+}
+
+TEST(FrameEncoder, CursorPlaceShapeAndVisibility) {
+  FrameEncoder enc;
+  ScreenBuffer f(10, 3);
+  enc.encode(f);  // hidden cursor, left after the last cell drawn
+  struct Step {
+    Cursor cursor;
+    const char* expected;
+  } steps[] = {
+      {{4, 1, true, CursorShape::Underline}, "\\e[2;5H\\e[3 q\\e[?25h"},
+      {{4, 1, true, CursorShape::Underline}, ""},
+      {{5, 1, true, CursorShape::Underline}, " "},  // rewriting a blank is the shortest move
+      {{0, 2, true, CursorShape::Underline}, "\\r\\n"},
+      {{0, 2, true, CursorShape::Block}, "\\e[1 q"},
+      {{9, 0, false, CursorShape::Block}, "\\e[?25l"},
+      {{9, 0, false, CursorShape::Underline}, ""},  // a hidden cursor's place and shape wait
+      {{9, 0, true, CursorShape::Underline}, "\\e[;10H\\e[3 q\\e[?25h"},
+  };
+  for (const auto& s : steps) {
+    f.cursor = s.cursor;
+    EXPECT_EQ(escaped(enc.encode(f)), s.expected) << s.cursor.x << "," << s.cursor.y;
+  }
+  // The Linux console has its own cursor shapes.
+  FrameEncoder console({ColorMode::Ansi16, true, true});
+  f.cursor = {0, 0, true, CursorShape::Block};
+  EXPECT_TRUE(escaped(console.encode(f)).ends_with("\\e[H\\e[?6c\\e[?25h"));
+}
+
+TEST(FrameEncoder, BigFramesAreSynchronizedWithTheCursorHidden) {
+  FrameEncoder enc;
+  ScreenBuffer f(80, 25);
+  f.cursor = {3, 4, true, CursorShape::Underline};
+  std::string first = enc.encode(f);
+  EXPECT_TRUE(escaped(first).starts_with("\\e[?2026h\\e[?25l\\e[H\\e[0;37;40m   "));
+  EXPECT_TRUE(escaped(first).ends_with("   \\e[5;4H\\e[3 q\\e[?25h\\e[?2026l"));
+  for (int y = 0; y < 25; ++y) put(f, 0, y, std::string(80, 'x'), 0x07);
+  std::string second = enc.encode(f);
+  EXPECT_TRUE(escaped(second).starts_with("\\e[?2026h\\e[?25l\\e[Hxxx"));
+  EXPECT_TRUE(escaped(second).ends_with("xxx\\e[5;4H\\e[?25h\\e[?2026l"));
+  // A small change goes as it is: one short write cannot tear.
+  put(f, 3, 4, "y", 0x07);
+  EXPECT_EQ(escaped(enc.encode(f)), "y\\b");
+}
+
+// An editor window: menu bar, a frame with text and a scroll bar, a status line.
+void drawWindow(ScreenBuffer& f, int firstLine) {
+  static const char* words[] = {"alpha bravo charlie", "delta echo foxtrot", "golf hotel india",
+                                "juliet kilo lima",    "mike november oscar", "papa quebec romeo",
+                                "sierra tango",        "uniform victor"};
+  put(f, 0, 0, " File  Edit  Search  ", 0x70);
+  for (int r = 0; r < 4; ++r) {
+    put(f, 0, 1 + r, "\xBA" + std::string(20, ' ') + "\xB0\xBA", 0x1E);
+    put(f, 1, 1 + r, words[firstLine + r], 0x1E);
+  }
+  put(f, 0, 5, " F1 Help  F2 Save     ", 0x70);
+}
+
+TEST(FrameEncoder, ScrollsABandOfRowsThatMoved) {
+  const struct {
+    const char* name;
+    EncoderOptions options;
+    int from, to;
+    const char* expected;
+  } cases[] = {
+      {"up one line", {}, 1, 2,
+       "\\e[93;44m\\e[2;5r\\e[S\\e[r\\e[5H║papa quebec romeo   ░║"},
+      {"down one line", {}, 1, 0,
+       "\\e[93;44m\\e[2;5r\\e[T\\e[r\\e[2H║alpha bravo charlie ░║"},
+      {"up two lines", {}, 1, 3,
+       "\\e[93;44m\\e[2;5r\\e[2S\\e[r\\e[4H║papa quebec romeo   ░║\\r\\n║sierra tango\\e[8C░║"},
+      {"no background erase: new lines drawn whole", {ColorMode::Ansi16, false, false}, 1, 2,
+       "\\e[2;5r\\e[S\\e[r\\e[5H\\e[93;44m║papa quebec romeo   ░║"},
+      {"Linux console: delete line", {ColorMode::Ansi16, true, true}, 1, 2,
+       "\\e[93;44m\\e[2;5r\\e[2H\\e[M\\e[r\\e[5H║papa quebec romeo   ░║"},
+      {"Linux console: insert line", {ColorMode::Ansi16, true, true}, 1, 0,
+       "\\e[93;44m\\e[2;5r\\e[2H\\e[L\\e[r\\e[2H║alpha bravo charlie ░║"},
+  };
+  for (const auto& c : cases) {
+    FrameEncoder enc(c.options);
+    ScreenBuffer f(23, 6);
+    drawWindow(f, c.from);
+    TerminalModel term(23, 6, c.options.backgroundErase);
+    term.feed("\x1b[?7l");
+    term.feed(enc.encode(f));
+    drawWindow(f, c.to);
+    std::string bytes = enc.encode(f);
+    EXPECT_EQ(escaped(bytes), c.expected) << c.name;
+    term.feed(bytes);
+    expectShows(term, f, c.options.color, c.name);
+  }
+}
+
+TEST(FrameEncoder, ScrollingFixesTheColumnThatStayedAndDrawsTheNewLine) {
+  // A zoomed editor window moves down a line: the text scrolls, the scroll bar's thumb
+  // keeps its row, so besides the new line only the thumb's two cells are drawn.
+  FrameEncoder enc;
+  ScreenBuffer f(80, 25);
+  auto draw = [&](int first) {
+    put(f, 0, 0, std::string(80, ' '), 0x70);
+    for (int y = 1; y < 24; ++y) {
+      put(f, 0, y, "\xBA" + std::string(78, ' '), 0x1E);
+      char line[64];
+      std::snprintf(line, sizeof line, "L%04d delta echo foxtrot golf hotel %d", first + y,
+                    (first + y) * 7);
+      put(f, 1, y, line, 0x1E);
+      put(f, 79, y, y == 5 ? "\xFE" : "\xB1", 0x13);
+    }
+    put(f, 0, 24, std::string(80, ' '), 0x70);
+  };
+  draw(0);
+  TerminalModel term(80, 25);
+  term.feed("\x1b[?7l");
+  term.feed(enc.encode(f));
+  draw(1);
+  std::string bytes = enc.encode(f);
+  EXPECT_EQ(escaped(bytes),
+            "\\e[93;44m\\e[2;24r\\e[S\\e[r\\e[5;80H\\e[36m▒\\n■"
+            "\\e[24H\\e[93m║L0024 delta echo foxtrot golf hotel 168\\e[80G\\e[36m▒");
+  term.feed(bytes);
+  expectShows(term, f, ColorMode::Ansi16, "scrolled");
+}
+
+struct EncoderSetup {
+  ColorMode mode;
+  bool bce;
+  bool linuxConsole;
+};
+
+class EncoderAgainstTerminal : public ::testing::TestWithParam<EncoderSetup> {};
+
+TEST_P(EncoderAgainstTerminal, EveryFrameShowsExactlyAndARepeatSendsNothing) {
+  const EncoderSetup s = GetParam();
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    const int w = seed % 2 ? 12 : 30, h = seed % 3 ? 7 : 14;
+    FrameMaker maker(w, h, seed);
+    FrameEncoder enc({s.mode, s.bce, s.linuxConsole});
+    TerminalModel term(w, h, s.bce);
+    term.feed("\x1b[?7l");
+    for (int i = 0; i < 400; ++i) {
+      maker.step();
+      term.feed(enc.encode(maker.frame));
+      std::string where = "seed " + std::to_string(seed) + " frame " + std::to_string(i);
+      expectShows(term, maker.frame, s.mode, where);
+      if (HasFatalFailure()) return;
+      ASSERT_EQ(escaped(enc.encode(maker.frame)), "") << where;
+      if (i % 97 == 96) {  // a repaint after a resume must show the same
+        enc.invalidate();
+        TerminalModel fresh(w, h, s.bce);
+        fresh.feed("\x1b[?7l");
+        fresh.feed(enc.encode(maker.frame));
+        expectShows(fresh, maker.frame, s.mode, where + " repainted");
+        term = fresh;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EncoderAgainstTerminal,
+                         ::testing::Values(EncoderSetup{ColorMode::Ansi16, true, false},
+                                           EncoderSetup{ColorMode::TrueColor, true, false},
+                                           EncoderSetup{ColorMode::Ansi16, false, false},
+                                           EncoderSetup{ColorMode::Mono, true, false},
+                                           EncoderSetup{ColorMode::Ansi16, true, true}));
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+// A small model of an xterm-style terminal, for checking what the terminal layer sends:
+// it applies the sequences the frame encoder uses (cursor moves, SGR colours, scroll
+// regions, scrolling, insert and delete line, cursor modes) to a grid and records every
+// sequence it does not know, so a test can require that there are none.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ModelCell {
+  char32_t ch = ' ';
+  // Colours as the terminal understood them: -1 default, 0..15 ANSI index, or
+  // 0x1000000 | rgb for 24-bit.
+  int fg = -1;
+  int bg = -1;
+  bool bold = false;
+  bool reverse = false;
+  bool blink = false;
+  bool operator==(const ModelCell&) const = default;
+};
+
+class TerminalModel {
+ public:
+  // backgroundErase: scrolled-in lines take the current background (else the default).
+  TerminalModel(int width, int height, bool backgroundErase = true);
+
+  void feed(std::string_view bytes);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const ModelCell& at(int x, int y) const { return cells_[static_cast<size_t>(y) * width_ + x]; }
+  // Row y as UTF-8.
+  std::string rowText(int y) const;
+
+  int cursorX = 0;
+  int cursorY = 0;
+  bool cursorVisible = true;
+  int cursorStyle = 0;        // the DECSCUSR parameter last set
+  bool synchronized = false;  // inside CSI ? 2026 h
+  bool autowrap = true;
+  std::vector<std::string> unknown;  // sequences the model does not implement
+
+ private:
+  void print(char32_t ch);
+  void csi(std::string_view params, char intermediate, char final);
+  void sgr(const std::vector<int>& p);
+  void scrollUp(int top, int bottom, int n);
+  void scrollDown(int top, int bottom, int n);
+  ModelCell blank() const;
+
+  int width_;
+  int height_;
+  bool bce_;
+  std::vector<ModelCell> cells_;
+  ModelCell pen_;
+  int top_ = 0;
+  int bottom_ = 0;
+  std::string pending_;  // an escape sequence or UTF-8 character not yet complete
+};
