@@ -1,0 +1,127 @@
+#include "framework/eventqueue.h"
+
+#include "platform/keycodes.h"
+#include "platform/platform.h"
+
+uint16_t doubleDelay = 8;
+uint16_t repeatDelay = 8;
+bool mouseReverse = false;
+
+namespace {
+
+uint8_t applyReverse(uint8_t b) {
+  if (!mouseReverse) return b;
+  return static_cast<uint8_t>((b & ~3) | (b & 1) << 1 | (b & 2) >> 1);
+}
+
+// The milliseconds that surely cover n ticks.
+int ticksToMs(uint32_t n) { return static_cast<int>((uint64_t{n} * 10000000 + 182064) / 182065); }
+
+}  // namespace
+
+bool TEventQueue::takeQueued(TEvent& event) {
+  while (pasteAt_ < paste_.size()) {
+    auto ch = static_cast<uint8_t>(paste_[pasteAt_++]);
+    uint16_t code;
+    if (ch == '\r')
+      code = kbEnter;
+    else if (ch == '\t')
+      code = kbTab;
+    else if (ch < 0x20 || ch == 0x7F)
+      continue;
+    else
+      code = platform::charKeyCode(ch);
+    event = TEvent{};
+    event.what = evKeyDown;
+    event.keyCode = code;
+    event.pasted = true;
+    return true;
+  }
+  if (!paste_.empty()) {
+    paste_.clear();
+    pasteAt_ = 0;
+  }
+  return false;
+}
+
+TEventQueue::Result TEventQueue::wait(TEvent& event) {
+  platform::Platform& host = platform::host();
+  int timeout = -1;
+  if (buttons_) {
+    uint32_t now = host.ticks();
+    timeout = now >= autoTicks_ ? 0 : ticksToMs(autoTicks_ - now);
+  }
+  if (!host.waitInput(input_, timeout)) {
+    uint32_t now = host.ticks();
+    if (!buttons_ || now < autoTicks_) return Result::Nothing;
+    event = TEvent{};
+    event.what = evMouseAuto;
+    event.buttons = buttons_;
+    event.where = where_;
+    autoTicks_ = now + 1;
+    return Result::Event;
+  }
+  switch (input_.kind) {
+    case platform::InputEvent::Kind::Key:
+      event = TEvent{};
+      event.what = evKeyDown;
+      event.keyCode = input_.keyCode;
+      event.shiftState = input_.shiftState;
+      return Result::Event;
+    case platform::InputEvent::Kind::Paste:
+      paste_.swap(input_.text);
+      pasteAt_ = 0;
+      return takeQueued(event) ? Result::Event : Result::Nothing;
+    case platform::InputEvent::Kind::Resize:
+      return Result::Resize;
+    case platform::InputEvent::Kind::Mouse:
+      convertMouse(event);
+      return Result::Event;
+  }
+  return Result::Nothing;
+}
+
+void TEventQueue::convertMouse(TEvent& event) {
+  uint32_t now = platform::host().ticks();
+  uint8_t b = applyReverse(input_.buttons);
+  event = TEvent{};
+  event.where = {input_.x, input_.y};
+  event.shiftState = input_.shiftState;
+  switch (input_.mouseAction) {
+    case platform::MouseAction::Press: {
+      uint8_t pressed = static_cast<uint8_t>(b & ~buttons_);
+      if (!pressed) pressed = b;
+      event.what = evMouseDown;
+      event.doubleClick = !lastWasDouble_ && pressed == downButton_ && event.where == downWhere_ &&
+                          now - downTicks_ <= doubleDelay;
+      lastWasDouble_ = event.doubleClick;
+      downButton_ = pressed;
+      downWhere_ = event.where;
+      downTicks_ = now;
+      autoTicks_ = now + repeatDelay;
+      break;
+    }
+    case platform::MouseAction::Release:
+      event.what = evMouseUp;
+      break;
+    case platform::MouseAction::Move:
+      event.what = evMouseMove;
+      break;
+    case platform::MouseAction::WheelUp:
+    case platform::MouseAction::WheelDown:
+      event.what = evMouseWheel;
+      event.wheel = input_.mouseAction == platform::MouseAction::WheelUp ? -1 : 1;
+      b = buttons_;
+      break;
+  }
+  buttons_ = b;
+  where_ = event.where;
+  event.buttons = b;
+}
+
+void TEventQueue::reset() {
+  buttons_ = 0;
+  downButton_ = 0;
+  downWhere_ = {-1, -1};
+  lastWasDouble_ = false;
+}

@@ -1,0 +1,226 @@
+#include "framework/program.h"
+
+#include "framework/desktop.h"
+#include "platform/keycodes.h"
+#include "platform/platform.h"
+
+TProgram* application = nullptr;
+TDesktop* desktop = nullptr;
+TMenuBar* menuBar = nullptr;
+TStatusLine* statusLine = nullptr;
+uint16_t screenMode = smCO80;
+int appPalette = apColor;
+
+namespace {
+
+TPalette appPalettes[3];
+
+void resetPalettes() {
+  appPalettes[apColor].assign(std::string_view(cpAppColor, sizeof(cpAppColor) - 1));
+  appPalettes[apBlackWhite].assign(std::string_view(cpAppBlackWhite, sizeof(cpAppBlackWhite) - 1));
+  appPalettes[apMonochrome].assign(std::string_view(cpAppMonochrome, sizeof(cpAppMonochrome) - 1));
+}
+
+TRect screenRect() {
+  platform::ScreenBuffer& s = platform::host().screen();
+  return TRect(0, 0, s.width(), s.height());
+}
+
+}  // namespace
+
+TProgram::TProgram() : TGroup(TRect(0, 0, 0, 0)) {
+  application = this;
+  state = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
+  options = 0;
+  resetPalettes();
+  TCommandSet commands = TCommandSet::all();
+  commands -= TCommandSet{cmZoom, cmClose, cmResize, cmNext, cmPrev};
+  curCommandSet = commands;
+  commandSetChanged = false;
+}
+
+TProgram::~TProgram() {
+  freeAll();
+  desktop = nullptr;
+  menuBar = nullptr;
+  statusLine = nullptr;
+  if (initialized_) {
+    doneSysError();
+    doneEvents();
+    doneVideo();
+    doneMemory();
+  }
+  if (application == this) application = nullptr;
+}
+
+void TProgram::initProgram() {
+  if (initialized_) return;
+  initialized_ = true;
+  platform::Platform& host = platform::host();
+  const auto noColor = host.getEnv("NO_COLOR");
+  bool color = host.caps().color && !(noColor && !noColor->empty());
+  screenMode = color ? smCO80 : smBW80;
+  if (host.screen().height() >= 43) screenMode |= smFont8x8;
+  initMemory();
+  initVideo();
+  initEvents();
+  initSysError();
+  initScreen();
+  setBounds(screenRect());
+  initDesktop();
+  initStatusLine();
+  initMenuBar();
+  if (desktop) insert(desktop);
+  drawView();
+}
+
+void TProgram::initScreen() {
+  if ((screenMode & 0xFF) == smMono) {
+    shadowSize = {0, 0};
+    appPalette = apMonochrome;
+  } else {
+    shadowSize = {(screenMode & smFont8x8) ? 1 : 2, 1};
+    appPalette = (screenMode & 0xFF) == smBW80 ? apBlackWhite : apColor;
+  }
+}
+
+void TProgram::initDesktop() {
+  TRect r = getExtent();
+  ++r.a.y;
+  --r.b.y;
+  desktop = new TDesktop(r);
+}
+
+void TProgram::initStatusLine() {}
+
+void TProgram::initMenuBar() {}
+
+void TProgram::run() {
+  initProgram();
+  execute();
+}
+
+void TProgram::handleEvent(TEvent& event) {
+  if (event.what == evKeyDown) {
+    uint8_t c = platform::altKeyChar(event.keyCode);
+    if (c >= '1' && c <= '9' &&
+        message(desktop, evBroadcast, cmSelectWindowNum, int32_t{c - '0'}))
+      clearEvent(event);
+  }
+  TGroup::handleEvent(event);
+  if (event.what == evCommand && event.command == cmQuit) {
+    endModal(cmQuit);
+    clearEvent(event);
+  }
+}
+
+void TProgram::getEvent(TEvent& event) {
+  for (;;) {
+    if (pending_.what != evNothing) {
+      event = pending_;
+      pending_.what = evNothing;
+      return;
+    }
+    if (events.takeQueued(event)) return;
+    idle();
+    frame();
+    switch (events.wait(event)) {
+      case TEventQueue::Result::Event:
+        return;
+      case TEventQueue::Result::Resize:
+        screenChanged();
+        break;
+      case TEventQueue::Result::Nothing:
+        break;
+    }
+  }
+}
+
+void TProgram::putEvent(TEvent& event) { pending_ = event; }
+
+void TProgram::eventError(TEvent&) {}
+
+TPalette& TProgram::getPalette() const { return appPalettes[appPalette]; }
+
+void TProgram::idle() {
+  if (commandSetChanged) {
+    message(this, evBroadcast, cmCommandSetChanged, nullptr);
+    commandSetChanged = false;
+  }
+}
+
+void TProgram::frame() {
+  TView* v = this;
+  while (auto* g = dynamic_cast<TGroup*>(v)) {
+    if (!g->current) break;
+    v = g->current;
+  }
+  if (v != this)
+    v->resetCursor();
+  else
+    platform::host().screen().cursor.visible = false;
+  platform::host().flush();
+}
+
+TView* TProgram::validView(TView* p) {
+  if (!p) return nullptr;
+  if (platform::host().lowMemory()) {
+    delete p;
+    outOfMemory();
+    return nullptr;
+  }
+  if (!p->valid(cmValid)) {
+    delete p;
+    return nullptr;
+  }
+  return p;
+}
+
+void TProgram::outOfMemory() {}
+
+void TProgram::setScreenMode(uint16_t mode) {
+  screenMode = mode;
+  platform::Platform& host = platform::host();
+  host.requestSize(host.screen().width(), (mode & smFont8x8) ? 50 : 25);
+  initScreen();
+  doneMemory();
+  screenChanged();
+}
+
+void TProgram::screenChanged() {
+  TRect r = screenRect();
+  if (r == getBounds())
+    drawView();
+  else
+    changeBounds(r);
+}
+
+// --- Services ------------------------------------------------------------------------
+
+void initMemory() {}
+
+void doneMemory() {}
+
+void initVideo() {
+  platform::Platform& host = platform::host();
+  if (host.suspended()) host.resume();
+  if (application && application->getBounds() != screenRect() && application->last)
+    application->screenChanged();
+}
+
+void doneVideo() {
+  platform::Platform& host = platform::host();
+  if (!host.suspended()) host.suspend();
+}
+
+void initEvents() {
+  if (application) application->events.reset();
+}
+
+void doneEvents() {
+  if (application) application->events.reset();
+}
+
+void initSysError() {}
+
+void doneSysError() {}

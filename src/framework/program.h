@@ -1,0 +1,94 @@
+#pragma once
+// TProgram: the root of the view tree, the event loop and the screen.
+//
+// Start-up: a constructor cannot reach a derived class's overrides, so TProgram's
+// constructor only sets up state. The most-derived application's constructor does its
+// own first steps (Quill sizes its buffer heap) and then calls initProgram(), which
+// starts the services (memory, video, events, system errors), calls initScreen, takes
+// the screen's size, then calls initDesktop, initStatusLine and initMenuBar in that
+// order and inserts what they created (desktop at the back, menu bar in front). An
+// application that never calls initProgram() is initialised by run().
+//
+// The loop: getEvent answers the pending event of putEvent first, then queued paste
+// keys, then input. Only when it must wait does it call idle(), place the terminal's
+// cursor at the focused view's cursor and flush the screen: once per turn of the loop.
+// A terminal resize, like setScreenMode, resizes the program to the screen and
+// redraws everything.
+//
+// The globals application, desktop, menuBar and statusLine point into the running
+// program and are reset when it is destroyed, so one program may follow another.
+
+#include <cstdint>
+
+#include "framework/eventqueue.h"
+#include "framework/group.h"
+
+class TDesktop;
+class TMenuBar;
+class TStatusLine;
+
+// Screen modes; the low byte is the adapter's mode, smFont8x8 the 43/50-line font.
+inline constexpr uint16_t smBW80 = 0x0002;
+inline constexpr uint16_t smCO80 = 0x0003;
+inline constexpr uint16_t smMono = 0x0007;
+inline constexpr uint16_t smFont8x8 = 0x0100;
+extern uint16_t screenMode;
+
+class TProgram : public TGroup {
+ public:
+  TProgram();
+  ~TProgram() override;
+
+  virtual void run();
+  void handleEvent(TEvent& event) override;
+  void getEvent(TEvent& event) override;
+  void putEvent(TEvent& event) override;
+  void eventError(TEvent& event) override;
+  TPalette& getPalette() const override;
+  virtual void idle();
+
+  // Answers p when it can be used; else destroys it and answers nullptr: when memory
+  // is low (after outOfMemory) or when p is not valid(cmValid).
+  TView* validView(TView* p);
+  virtual void outOfMemory();
+
+  virtual void initScreen();
+  virtual void initDesktop();
+  virtual void initStatusLine();
+  virtual void initMenuBar();
+  // Switches the screen mode: shadow and palette follow, the screen is asked for 25 or
+  // 50 rows and whatever it then has is used.
+  virtual void setScreenMode(uint16_t mode);
+  // Fits the program to the screen's current size and redraws everything.
+  void screenChanged();
+
+  // The event source (tests and the events service reach it here).
+  TEventQueue events;
+
+ protected:
+  void initProgram();
+
+ private:
+  void frame();
+
+  TEvent pending_;
+  bool initialized_ = false;
+};
+
+extern TProgram* application;
+extern TDesktop* desktop;
+extern TMenuBar* menuBar;
+extern TStatusLine* statusLine;
+
+// The services the application stops around a shell and starts again, in this order:
+// doneSysError, doneEvents, doneVideo, doneMemory; then initMemory, initVideo,
+// initEvents, initSysError. Video is the platform's full-screen mode: doneVideo leaves
+// it, initVideo enters it again, fits the program to the screen and redraws.
+void initMemory();
+void doneMemory();
+void initVideo();
+void doneVideo();
+void initEvents();
+void doneEvents();
+void initSysError();
+void doneSysError();

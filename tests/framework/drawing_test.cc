@@ -1,0 +1,187 @@
+// Clipped drawing: overlapping views, shadows, owners, hidden views and the cursor.
+#include <gtest/gtest.h>
+
+#include "framework/desktop.h"
+#include "support/framework_fixture.h"
+#include "platform/keycodes.h"
+
+namespace {
+
+using quilltest::Probe;
+
+class Drawing : public quilltest::ScreenTest {};
+
+// The desktop spans screen rows 1 to 23; desktop row r is screen row r + 1.
+TEST_F(Drawing, BackViewRedrawsAroundTheFrontViewAndItsShadow) {
+  start();
+  auto* back = new Probe(TRect(2, 2, 12, 6), 'b', 0x1E);
+  auto* front = new Probe(TRect(6, 3, 10, 5), 'f', 0x4F);
+  front->state |= sfShadow;
+  desktop->insert(back);
+  desktop->insert(front);
+
+  back->fill = 'B';
+  back->drawView();
+
+  EXPECT_EQ(text(0, 3, 14), "░░BBBBBBBBBB░░");
+  EXPECT_EQ(text(0, 4, 14), "░░BBBBffffBB░░");
+  EXPECT_EQ(text(0, 5, 14), "░░BBBBffffBB░░");
+  EXPECT_EQ(text(0, 6, 14), "░░BBBBBBBBBB░░");
+  EXPECT_EQ(text(0, 7, 14), "░░░░░░░░░░░░░░");
+  using A = std::vector<uint8_t>;
+  const uint8_t B = 0x1E, F = 0x4F, S = 0x08;
+  EXPECT_EQ(attrs(2, 4, 10), (A{B, B, B, B, F, F, F, F, B, B}));
+  EXPECT_EQ(attrs(2, 5, 10), (A{B, B, B, B, F, F, F, F, S, S}));
+  EXPECT_EQ(attrs(2, 6, 10), (A{B, B, B, B, B, B, S, S, S, S}));
+  EXPECT_EQ(attr(12, 5), 0x71);  // the desktop beyond the shadow
+}
+
+TEST_F(Drawing, MovingAViewUncoversWhatWasBehindItAndItsShadow) {
+  start();
+  auto* back = new Probe(TRect(0, 0, 20, 10), 'b', 0x1E);
+  auto* front = new Probe(TRect(2, 2, 6, 4), 'f', 0x4F);
+  front->state |= sfShadow;
+  desktop->insert(back);
+  desktop->insert(front);
+
+  front->moveTo(30, 2);
+
+  for (int y = 1; y <= 10; ++y) EXPECT_EQ(text(0, y, 20), std::string(20, 'b')) << y;
+  EXPECT_EQ(attr(6, 4), 0x1E);  // the old shadow is gone
+  EXPECT_EQ(text(30, 3, 4), "ffff");
+  EXPECT_EQ(attr(34, 4), 0x08);  // the shadow came along
+}
+
+TEST_F(Drawing, HiddenViewsAndViewsOutsideTheTreeDrawNothing) {
+  start();
+  auto* back = new Probe(TRect(0, 0, 10, 3), 'b', 0x1E);
+  auto* front = new Probe(TRect(2, 0, 5, 2), 'f', 0x4F);
+  desktop->insert(back);
+  desktop->insert(front);
+
+  front->hide();
+  EXPECT_EQ(text(0, 1, 10), "bbbbbbbbbb");  // hiding uncovered the back view
+  front->fill = 'X';
+  front->drawView();
+  front->writeChar(0, 0, 'Y', 1, 3);
+  EXPECT_EQ(text(0, 1, 10), "bbbbbbbbbb");
+
+  Probe loose(TRect(0, 0, 5, 1), 'L', 0x70);
+  loose.drawView();
+  EXPECT_EQ(text(0, 1, 10), "bbbbbbbbbb");
+  EXPECT_FALSE(loose.state & sfExposed);
+}
+
+TEST_F(Drawing, WritesStayInsideEveryOwnerAndBehindViewsInFrontOfOwners) {
+  start();
+  // Group g1 at the back holds a child larger than itself; g2 in front covers part
+  // of g1.
+  auto* g1 = new TGroup(TRect(0, 0, 10, 5));
+  auto* child = new Probe(TRect(-2, -2, 20, 20), 'c', 0x1E);
+  g1->insert(child);
+  auto* g2 = new TGroup(TRect(5, 2, 15, 4));
+  g2->insert(new Probe(TRect(0, 0, 10, 2), 'w', 0x2F));
+  desktop->insert(g1);
+  desktop->insert(g2);
+
+  child->fill = 'C';
+  child->drawView();
+
+  EXPECT_EQ(text(0, 1, 16), "CCCCCCCCCC░░░░░░");
+  EXPECT_EQ(text(0, 3, 16), "CCCCCwwwwwwwwww░");
+  EXPECT_EQ(text(0, 5, 16), "CCCCCCCCCC░░░░░░");
+  EXPECT_EQ(text(0, 6, 16), "░░░░░░░░░░░░░░░░");
+}
+
+TEST_F(Drawing, ViewsAreClippedToTheScreen) {
+  start();
+  desktop->insert(new Probe(TRect(75, 20, 90, 30), 'e', 0x1E));
+  EXPECT_EQ(text(75, 23, 5), "eeeee");
+  EXPECT_EQ(text(75, 24, 5), "     ");  // below the desktop
+}
+
+TEST_F(Drawing, LockedGroupDrawsOnceAtItsLastUnlock) {
+  start();
+  auto* g = new TGroup(TRect(0, 0, 10, 3));
+  auto* a = new Probe(TRect(0, 0, 5, 3), 'a', 0x1E);
+  auto* b = new Probe(TRect(5, 0, 10, 3), 'b', 0x1E);
+  g->insert(a);
+  g->insert(b);
+  desktop->insert(g);
+  a->drawCount = b->drawCount = 0;
+
+  g->lock();
+  g->lock();
+  a->fill = 'A';
+  a->drawView();
+  a->drawView();
+  g->unlock();
+  EXPECT_EQ(text(0, 1, 10), "aaaaabbbbb");  // still locked
+  g->unlock();
+  EXPECT_EQ(text(0, 1, 10), "AAAAAbbbbb");
+  EXPECT_EQ(a->drawCount, 3);
+  EXPECT_EQ(b->drawCount, 1);
+}
+
+TEST_F(Drawing, DrawBufferForms) {
+  TDrawBuffer b;
+  b.moveChar(0, ' ', 0x70, 12);
+  EXPECT_EQ(b.moveCStr(1, "~F~ile", 0x7470), 4);
+  b.moveStr(6, "ab", 0);  // keeps the attributes
+  b.moveChar(9, 0, 0x1F, 2);  // keeps the characters
+  auto ch = [&](int i) { return static_cast<char>(b.data[i] & 0xFF); };
+  auto at = [&](int i) { return static_cast<int>(b.data[i] >> 8); };
+  EXPECT_EQ(std::string({ch(0), ch(1), ch(2), ch(3), ch(4), ch(5), ch(6), ch(7)}), " File ab");
+  EXPECT_EQ(at(1), 0x74);
+  EXPECT_EQ(at(2), 0x70);
+  EXPECT_EQ(at(6), 0x70);
+  EXPECT_EQ(ch(9), ' ');
+  EXPECT_EQ(at(9), 0x1F);
+  EXPECT_EQ(cstrLen("~A~lt-X Exit"), 10);
+  b.moveStr(maxViewWidth - 1, "xyz", 0x07);  // cut off at the end, no overrun
+  EXPECT_EQ(ch(maxViewWidth - 1), 'x');
+}
+
+// A focusable view that shows its cursor.
+class Caret : public Probe {
+ public:
+  explicit Caret(const TRect& r) : Probe(r, '.', 0x1E) {
+    options |= ofSelectable;
+    state |= sfCursorVis;
+  }
+};
+
+TEST_F(Drawing, CursorFollowsTheFocusedViewAndHidesWhenCovered) {
+  start();
+  auto* caret = new Caret(TRect(10, 5, 20, 10));
+  desktop->insert(caret);
+  caret->setCursor(3, 2);
+  runApp();
+  EXPECT_TRUE(host.cursor().visible);
+  EXPECT_EQ(host.cursor().x, 13);
+  EXPECT_EQ(host.cursor().y, 8);
+  EXPECT_EQ(host.cursor().shape, platform::CursorShape::Underline);
+
+  caret->blockCursor();
+  runApp();
+  EXPECT_EQ(host.cursor().shape, platform::CursorShape::Block);
+
+  // A view in front over the cursor's cell hides it; one beside it does not.
+  auto* cover = new Probe(TRect(12, 6, 15, 8), 'x', 0x70);
+  desktop->insert(cover);
+  runApp();
+  EXPECT_FALSE(host.cursor().visible);
+  cover->moveTo(14, 7);
+  runApp();
+  EXPECT_TRUE(host.cursor().visible);
+
+  caret->setCursor(10, 0);  // outside the view
+  runApp();
+  EXPECT_FALSE(host.cursor().visible);
+  caret->setCursor(0, 0);
+  caret->hideCursor();
+  runApp();
+  EXPECT_FALSE(host.cursor().visible);
+}
+
+}  // namespace

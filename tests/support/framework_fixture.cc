@@ -1,0 +1,70 @@
+#include "framework_fixture.h"
+
+#include "platform/cp437.h"
+#include "platform/keycodes.h"
+
+namespace quilltest {
+
+Probe::Probe(const TRect& bounds, char aFill, uint8_t aAttr) : TView(bounds), fill(aFill), attr(aAttr) {}
+
+void Probe::draw() {
+  ++drawCount;
+  TDrawBuffer b;
+  b.moveChar(0, fill, attr ? attr : mapColor(1), size.x);
+  writeLine(0, 0, size.x, size.y, b);
+}
+
+void Probe::handleEvent(TEvent& event) {
+  TView::handleEvent(event);
+  if (event.what == evNothing) return;
+  received.push_back(event);
+  if (clearEvents) clearEvent(event);
+}
+
+void ScreenTest::SetUp() { platform::setHost(&host); }
+
+void ScreenTest::TearDown() {
+  app.reset();
+  platform::setHost(nullptr);
+}
+
+std::string ScreenTest::text(int x, int y, int n) const {
+  return platform::cp437ToUtf8(host.rowBytes(y).substr(x, n));
+}
+
+std::vector<uint8_t> ScreenTest::attrs(int x, int y, int n) const {
+  std::vector<uint8_t> out;
+  for (int i = 0; i < n; ++i) out.push_back(host.attrAt(x + i, y));
+  return out;
+}
+
+void ScreenTest::runApp() {
+  host.pushCall([this] { app->endModal(cmQuit); });
+  // Some input must follow for the loop to see that it ended: a mouse move without
+  // buttons, which views do not take by default.
+  host.pushMouse(platform::MouseAction::Move, 0, 0, 0);
+  app->run();
+}
+
+void ScreenTest::send(TEvent event) {
+  app->handleEvent(event);
+  if (event.what != evNothing) app->eventError(event);
+}
+
+TEvent ScreenTest::keyEvent(uint16_t keyCode, uint8_t shift) {
+  TEvent e;
+  e.what = evKeyDown;
+  e.keyCode = keyCode;
+  e.shiftState = shift;
+  return e;
+}
+
+TEvent ScreenTest::commandEvent(uint16_t command, void* info) {
+  TEvent e;
+  e.what = evCommand;
+  e.command = command;
+  e.infoPtr = info;
+  return e;
+}
+
+}  // namespace quilltest

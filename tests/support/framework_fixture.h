@@ -1,0 +1,82 @@
+#pragma once
+// Test fixture for anything built on the framework: installs a headless platform,
+// builds an application on it, and reads the screen back.
+//
+//   class MyTest : public quilltest::ScreenTest {};
+//   TEST_F(MyTest, Something) {
+//     auto& app = start();                      // a TestApp on an 80x25 screen
+//     desktop->insert(new quilltest::Probe(TRect(2, 2, 10, 5), 'a'));
+//     host.pushKey(kbF3);                       // script input...
+//     runApp();                                 // ...run until the script is used up
+//     EXPECT_EQ(row(3).substr(2, 8), "aaaaaaaa");
+//   }
+//
+// runApp() ends the script by ending the program's modal loop (and a button-less
+// mouse move for it to notice), so app.run() returns once every scripted event is
+// handled; a modal loop still running then throws ScriptExhausted.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/application.h"
+#include "framework/desktop.h"
+#include "framework/view.h"
+#include "platform/headless.h"
+
+namespace quilltest {
+
+// A TApplication that initialises itself: the usual shape of an application class.
+class TestApp : public TApplication {
+ public:
+  TestApp() { initProgram(); }
+};
+
+// A view that fills itself with one character in its colour 1 (or a given attribute
+// mapped through nothing, when attr is not 0) and records the events it receives.
+class Probe : public TView {
+ public:
+  Probe(const TRect& bounds, char fill, uint8_t attr = 0);
+  void draw() override;
+  void handleEvent(TEvent& event) override;
+
+  char fill;
+  uint8_t attr;
+  bool clearEvents = true;  // clear what it receives
+  std::vector<TEvent> received;
+  int drawCount = 0;
+};
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  template <class App = TestApp>
+  App& start() {
+    auto* p = new App();
+    app.reset(p);
+    return *p;
+  }
+
+  // Row y of the screen as UTF-8, or the part of it from x of n cells.
+  std::string row(int y) const { return host.rowText(y); }
+  std::string text(int x, int y, int n) const;
+  uint8_t attr(int x, int y) const { return host.attrAt(x, y); }
+  // Every attribute of a row part, to compare as a whole.
+  std::vector<uint8_t> attrs(int x, int y, int n) const;
+
+  // Runs the application until the script is used up.
+  void runApp();
+  // Handles one event as the program's loop would.
+  void send(TEvent event);
+  static TEvent keyEvent(uint16_t keyCode, uint8_t shift = 0);
+  static TEvent commandEvent(uint16_t command, void* info = nullptr);
+
+  platform::HeadlessPlatform host{80, 25};
+  std::unique_ptr<TProgram> app;
+};
+
+}  // namespace quilltest
