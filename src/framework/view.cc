@@ -305,7 +305,10 @@ void TView::sizeLimits(TPoint& min, TPoint& max) {
 namespace {
 
 void moveGrow(TView* v, TPoint p, TPoint s, const TRect& limits, TPoint minSize, TPoint maxSize,
-              uint8_t mode) {
+              uint8_t mode, bool growing) {
+  // Resizing keeps the origin: the far edges stop at the limits instead.
+  if (growing && (mode & dmLimitHiX)) s.x = std::min(s.x, limits.b.x - p.x);
+  if (growing && (mode & dmLimitHiY)) s.y = std::min(s.y, limits.b.y - p.y);
   s.x = std::clamp(s.x, minSize.x, std::max(minSize.x, maxSize.x));
   s.y = std::clamp(s.y, minSize.y, std::max(minSize.y, maxSize.y));
   // Some part of the view always stays inside the limits.
@@ -327,12 +330,12 @@ void TView::dragView(TEvent& event, uint8_t mode, TRect& limits, TPoint minSize,
     if (mode & dmDragMove) {
       TPoint offset = origin - event.where;
       do {
-        moveGrow(this, event.where + offset, size, limits, minSize, maxSize, mode);
+        moveGrow(this, event.where + offset, size, limits, minSize, maxSize, mode, false);
       } while (mouseEvent(event, evMouseMove));
     } else {
       TPoint offset = size - event.where;
       do {
-        moveGrow(this, origin, event.where + offset, limits, minSize, maxSize, mode);
+        moveGrow(this, origin, event.where + offset, limits, minSize, maxSize, mode, true);
       } while (mouseEvent(event, evMouseMove));
     }
   } else {
@@ -364,7 +367,7 @@ void TView::dragView(TEvent& event, uint8_t mode, TRect& limits, TPoint minSize,
       }
       if (grow && !(mode & dmDragGrow)) continue;
       if (!grow && !(mode & dmDragMove)) continue;
-      moveGrow(this, p, s, limits, minSize, maxSize, mode);
+      moveGrow(this, p, s, limits, minSize, maxSize, mode, grow);
     }
   }
   setState(sfDragging, false);

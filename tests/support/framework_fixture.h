@@ -56,6 +56,7 @@ class ScreenTest : public ::testing::Test {
 
   template <class App = TestApp>
   App& start() {
+    app.reset();  // the old program first: its destructor resets the globals
     auto* p = new App();
     app.reset(p);
     return *p;
