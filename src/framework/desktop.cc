@@ -57,6 +57,16 @@ bool fits(TView* p, const TRect& r) {
   return r.b.x - r.a.x >= min.x && r.b.y - r.a.y >= min.y;
 }
 
+// Moves every view to its place, or none when some place is too small for its view.
+bool arrange(TGroup* g, const std::vector<TView*>& views, std::vector<TRect>& places) {
+  for (size_t i = 0; i < views.size(); ++i)
+    if (!fits(views[i], places[i])) return false;
+  g->lock();
+  for (size_t i = 0; i < views.size(); ++i) views[i]->locate(places[i]);
+  g->unlock();
+  return true;
+}
+
 }  // namespace
 
 void TDesktop::cascade(const TRect& r) {
@@ -67,16 +77,9 @@ void TDesktop::cascade(const TRect& r) {
   std::vector<TRect> places;
   for (int i = 0; i < n; ++i) {
     int offset = n - 1 - i;
-    TRect place(r.a.x + offset, r.a.y + offset, r.b.x, r.b.y);
-    if (!fits(views[i], place)) {
-      tileError();
-      return;
-    }
-    places.push_back(place);
+    places.emplace_back(r.a.x + offset, r.a.y + offset, r.b.x, r.b.y);
   }
-  lock();
-  for (int i = 0; i < n; ++i) views[i]->locate(places[i]);
-  unlock();
+  if (!arrange(this, views, places)) tileError();
 }
 
 void TDesktop::tile(const TRect& r) {
@@ -90,21 +93,13 @@ void TDesktop::tile(const TRect& r) {
   int shortCols = cols * rows - n;  // columns holding rows - 1 windows
   int w = r.b.x - r.a.x, h = r.b.y - r.a.y;
   std::vector<TRect> places;
-  for (int col = 0, i = 0; col < cols; ++col) {
+  for (int col = 0; col < cols; ++col) {
     int inCol = col < shortCols ? rows - 1 : rows;
     int x1 = r.a.x + col * w / cols, x2 = r.a.x + (col + 1) * w / cols;
-    for (int row = 0; row < inCol; ++row, ++i) {
-      TRect place(x1, r.a.y + row * h / inCol, x2, r.a.y + (row + 1) * h / inCol);
-      if (!fits(views[i], place)) {
-        tileError();
-        return;
-      }
-      places.push_back(place);
-    }
+    for (int row = 0; row < inCol; ++row)
+      places.emplace_back(x1, r.a.y + row * h / inCol, x2, r.a.y + (row + 1) * h / inCol);
   }
-  lock();
-  for (int i = 0; i < n; ++i) views[i]->locate(places[i]);
-  unlock();
+  if (!arrange(this, views, places)) tileError();
 }
 
 void TDesktop::tileError() {}

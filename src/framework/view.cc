@@ -612,22 +612,28 @@ void TView::setCommands(const TCommandSet& commands) {
 
 // --- Messages ------------------------------------------------------------------------
 
-void* message(TView* receiver, uint16_t what, uint16_t command, void* infoPtr) {
+namespace {
+
+void* deliver(TView* receiver, TEvent& event) {
   if (!receiver) return nullptr;
-  TEvent event;
-  event.what = what;
-  event.command = command;
-  event.infoPtr = infoPtr;
   receiver->handleEvent(event);
   return event.what == evNothing ? event.infoPtr : nullptr;
 }
 
+}  // namespace
+
+void* message(TView* receiver, uint16_t what, uint16_t command, void* infoPtr) {
+  TEvent event;
+  event.what = what;
+  event.command = command;
+  event.infoPtr = infoPtr;
+  return deliver(receiver, event);
+}
+
 void* message(TView* receiver, uint16_t what, uint16_t command, int32_t infoLong) {
-  if (!receiver) return nullptr;
   TEvent event;
   event.what = what;
   event.command = command;
   event.infoLong = infoLong;
-  receiver->handleEvent(event);
-  return event.what == evNothing ? event.infoPtr : nullptr;
+  return deliver(receiver, event);
 }
