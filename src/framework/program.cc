@@ -1,6 +1,8 @@
 #include "framework/program.h"
 
 #include "framework/desktop.h"
+#include "framework/menus.h"
+#include "framework/statusline.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
 
@@ -70,7 +72,10 @@ void TProgram::initProgram() {
   initDesktop();
   initStatusLine();
   initMenuBar();
+  // Each insert goes in front: the desktop ends at the back, the menu bar in front.
   if (desktop) insert(desktop);
+  if (statusLine) insert(statusLine);
+  if (menuBar) insert(menuBar);
   drawView();
 }
 
@@ -91,9 +96,25 @@ void TProgram::initDesktop() {
   desktop = new TDesktop(r);
 }
 
-void TProgram::initStatusLine() {}
+void TProgram::initStatusLine() {
+  TRect r = getExtent();
+  r.a.y = r.b.y - 1;
+  statusLine = new TStatusLine(
+      r, newStatusDef(0, 0xFFFF,
+                      newStatusKey("~Alt-X~ Exit", kbAltX, cmQuit,
+                                   newStatusKey("", kbF10, cmMenu,
+                                                newStatusKey("", kbAltF3, cmClose,
+                                                             newStatusKey("", kbF5, cmZoom,
+                                                                          newStatusKey("", kbCtrlF5, cmResize,
+                                                                                       newStatusKey("", kbF6, cmNext)))))),
+                      nullptr));
+}
 
-void TProgram::initMenuBar() {}
+void TProgram::initMenuBar() {
+  TRect r = getExtent();
+  r.b.y = r.a.y + 1;
+  menuBar = new TMenuBar(r, newMenu(nullptr));
+}
 
 void TProgram::run() {
   initProgram();
@@ -143,6 +164,7 @@ void TProgram::eventError(TEvent&) {}
 TPalette& TProgram::getPalette() const { return appPalettes[appPalette]; }
 
 void TProgram::idle() {
+  if (statusLine) statusLine->update();
   if (commandSetChanged) {
     message(this, evBroadcast, cmCommandSetChanged, nullptr);
     commandSetChanged = false;

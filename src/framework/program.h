@@ -53,6 +53,9 @@ class TProgram : public TGroup {
   virtual void outOfMemory();
 
   virtual void initScreen();
+  // Each sets its global: the desktop between the first and last rows; by default a
+  // status line with "~Alt-X~ Exit" and the window keys (F10, Alt-F3, F5, Ctrl-F5,
+  // F6) bound without text, and an empty menu bar.
   virtual void initDesktop();
   virtual void initStatusLine();
   virtual void initMenuBar();

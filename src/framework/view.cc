@@ -493,6 +493,13 @@ void TView::putEvent(TEvent& event) {
   if (owner) owner->putEvent(event);
 }
 
+void TView::putCommand(uint16_t command) {
+  TEvent event;
+  event.what = evCommand;
+  event.command = command;
+  putEvent(event);
+}
+
 void TView::clearEvent(TEvent& event) {
   event.what = evNothing;
   event.infoPtr = this;

@@ -137,6 +137,8 @@ class TView {
   virtual void getEvent(TEvent& event);
   virtual void putEvent(TEvent& event);
   void clearEvent(TEvent& event);
+  // Puts an evCommand of command as the next event, to be routed from the top.
+  void putCommand(uint16_t command);
   // Waits for the next mouse event of the classes in mask while a button is held:
   // true with that event, false with the release.
   bool mouseEvent(TEvent& event, uint16_t mask);

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "framework/desktop.h"
+#include "framework/menus.h"
+#include "framework/statusline.h"
 #include "platform/keycodes.h"
 #include "support/framework_fixture.h"
 
@@ -154,6 +156,8 @@ TEST_F(Program, ScreenModeSwitchResizesEverythingAndSetsTheShadow) {
   EXPECT_EQ(app->getBounds(), TRect(0, 0, 80, 50));
   EXPECT_EQ(desktop->getBounds(), TRect(0, 1, 80, 49));
   EXPECT_EQ(desktop->background->getBounds(), TRect(0, 0, 80, 48));
+  EXPECT_EQ(static_cast<TView*>(statusLine)->getBounds(), TRect(0, 49, 80, 50));
+  EXPECT_EQ(static_cast<TView*>(menuBar)->getBounds(), TRect(0, 0, 80, 1));
   EXPECT_EQ(shadowSize, (TPoint{1, 1}));
   EXPECT_EQ(text(0, 48, 3), "░░░");
 

@@ -1,0 +1,237 @@
+// The menu bar, its boxes and the status line, by keyboard and mouse, on a small
+// program shaped like Quill's.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/menus.h"
+#include "framework/statusline.h"
+#include "platform/keycodes.h"
+#include "support/framework_fixture.h"
+
+namespace {
+
+constexpr uint16_t cmAbout = 1002, cmCalc = 104, cmOpen = 100, cmNew = 101, cmSave = 80;
+
+class MenuApp : public TApplication {
+ public:
+  MenuApp() {
+    initProgram();
+    disableCommands({cmSave, cmUndo});
+  }
+  void initMenuBar() override {
+    TRect r = getExtent();
+    r.b.y = r.a.y + 1;
+    menuBar = new TMenuBar(
+        r, newMenu(newSubMenu(
+               "~\xF0~", hcNoContext,
+               newMenu(newItem("~A~bout", "", 0, cmAbout, hcNoContext,
+                               newLine(newItem("~C~alculator", "", 0, cmCalc, hcNoContext)))),
+               newSubMenu("~F~ile", hcNoContext,
+                          newMenu(newItem("~O~pen...", "F3", kbF3, cmOpen, hcNoContext,
+                                          newItem("~N~ew", "", 0, cmNew, hcNoContext,
+                                                  newItem("~S~ave", "F2", kbF2, cmSave, hcNoContext,
+                                                          newLine(newItem("E~x~it", "Alt-X", kbAltX, cmQuit,
+                                                                          hcNoContext)))))),
+                          newSubMenu("~E~dit", hcNoContext,
+                                     newMenu(newItem("~U~ndo", "", 0, cmUndo, hcNoContext,
+                                                     newItem("~C~lear", "Ctrl-Del", kbCtrlDel, cmClear,
+                                                             hcNoContext))))))));
+  }
+  void initStatusLine() override {
+    TRect r = getExtent();
+    r.a.y = r.b.y - 1;
+    statusLine = new TStatusLine(
+        r, newStatusDef(0, 0xFFFF,
+                        newStatusKey("~F2~ Save", kbF2, cmSave,
+                                     newStatusKey("~F3~ Open", kbF3, cmOpen,
+                                                  newStatusKey("~F10~ Menu", kbF10, cmMenu,
+                                                               newStatusKey("", kbCtrlF5, cmResize,
+                                                                            newStatusKey("~Alt-X~ Exit", kbAltX,
+                                                                                         cmQuit)))))));
+  }
+  void handleEvent(TEvent& event) override {
+    if (event.what == evCommand) commands.push_back(event.command);
+    TApplication::handleEvent(event);
+  }
+  std::vector<uint16_t> commands;
+};
+
+class Menus : public quilltest::ScreenTest {
+ protected:
+  MenuApp& startMenus() { return start<MenuApp>(); }
+  std::vector<uint16_t>& commands() { return static_cast<MenuApp&>(*app).commands; }
+  // Checks the screen at this point of the script.
+  void at(std::function<void()> check) { host.pushCall(std::move(check)); }
+};
+
+using A = std::vector<uint8_t>;
+
+TEST_F(Menus, BarAndStatusLineShowTheirHotLetters) {
+  startMenus();
+  runApp();  // the first idle shows the commands disabled after start-up
+  EXPECT_EQ(text(0, 0, 18), "  ≡  File  Edit   ");
+  EXPECT_EQ(attrs(1, 0, 6), (A{0x70, 0x74, 0x70, 0x70, 0x74, 0x70}));
+  EXPECT_EQ(text(0, 24, 40), " F2 Save  F3 Open  F10 Menu  Alt-X Exit ");
+  EXPECT_EQ(attrs(1, 24, 3), (A{0x78, 0x78, 0x78}));  // F2 Save: cmSave is disabled
+  EXPECT_EQ(attrs(10, 24, 4), (A{0x74, 0x74, 0x70, 0x70}));
+}
+
+TEST_F(Menus, F10ArrowsAndEnterChooseAnItem) {
+  startMenus();
+  host.pushKey(kbF10);
+  at([&] { EXPECT_EQ(attrs(1, 0, 3), (A{0x20, 0x24, 0x20})); });  // the first title selected
+  host.pushKey(kbRight);
+  host.pushKey(kbDown);
+  at([&] {
+    EXPECT_EQ(text(4, 1, 15), "┌─────────────┐");
+    EXPECT_EQ(text(4, 2, 15), "│ Open...  F3 │");
+    EXPECT_EQ(text(4, 3, 15), "│ New         │");
+    EXPECT_EQ(text(4, 5, 15), "├─────────────┤");
+    EXPECT_EQ(text(4, 7, 15), "└─────────────┘");
+    EXPECT_EQ(attr(6, 2), 0x24);  // the current item's hot letter
+    EXPECT_EQ(attr(7, 2), 0x20);
+    EXPECT_EQ(attr(6, 3), 0x74);
+    EXPECT_EQ(attr(20, 3), 0x08);  // the box's shadow
+    EXPECT_FALSE(host.cursor().visible);
+  });
+  host.pushKey(kbDown);
+  host.pushKey(kbEnter);
+  runApp();
+  EXPECT_EQ(commands(), (std::vector<uint16_t>{cmNew}));
+  EXPECT_EQ(text(4, 2, 15), "░░░░░░░░░░░░░░░");  // the box is gone
+  EXPECT_EQ(attrs(4, 0, 6), (A{0x70, 0x74, 0x70, 0x70, 0x70, 0x70}));
+}
+
+TEST_F(Menus, AltLetterOpensEscBacksOutOneLevel) {
+  startMenus();
+  host.pushKey(kbAltF);
+  at([&] { EXPECT_EQ(text(4, 2, 15), "│ Open...  F3 │"); });
+  host.pushKey(kbEsc);
+  at([&] {
+    EXPECT_EQ(text(4, 2, 4), "░░░░");
+    EXPECT_EQ(attr(5, 0), 0x24);  // File still selected on the bar
+  });
+  host.pushKey(kbEsc);
+  host.pushKey(kbAltE);
+  host.pushKey('c');  // Clear, by its hot letter
+  runApp();
+  EXPECT_EQ(commands(), (std::vector<uint16_t>{cmClear}));
+}
+
+TEST_F(Menus, LeftAndRightCarryTheOpenBoxAlong) {
+  startMenus();
+  host.pushKey(kbAltF);
+  host.pushKey(kbRight);
+  at([&] { EXPECT_EQ(text(10, 2, 7), "│ Undo "); });
+  host.pushKey(kbRight);  // wraps to the first title
+  at([&] { EXPECT_EQ(text(1, 2, 14), "│ About      │"); });
+  host.pushKey(kbLeft);
+  host.pushKey(kbLeft);
+  at([&] { EXPECT_EQ(text(4, 2, 15), "│ Open...  F3 │"); });
+  host.pushKey(kbUp);  // wraps to the last item, Exit
+  host.pushKey(kbEnter);
+  runApp();
+  EXPECT_EQ(commands(), (std::vector<uint16_t>{cmQuit}));
+}
+
+TEST_F(Menus, MouseClickAndDragChooseItems) {
+  startMenus();
+  host.pushClick(6, 0);  // File: the box opens and stays
+  at([&] { EXPECT_EQ(text(4, 3, 15), "│ New         │"); });
+  host.pushClick(8, 3);  // New
+  host.pushDrag(2, 0, 3, 4);  // from the first title down to Calculator
+  runApp();
+  EXPECT_EQ(commands(), (std::vector<uint16_t>{cmNew, cmCalc}));
+}
+
+TEST_F(Menus, ClickOutsideClosesAndIsNotPassedOn) {
+  startMenus();
+  auto* probe = new quilltest::Probe(TRect(30, 5, 40, 10), 'p', 0x1E);
+  desktop->insert(probe);
+  host.pushKey(kbAltF);
+  host.pushClick(32, 8);
+  host.pushClick(6, 0);  // clicking an open title closes it
+  host.pushClick(6, 0);
+  runApp();
+  EXPECT_TRUE(commands().empty());
+  EXPECT_TRUE(probe->received.empty());
+  EXPECT_EQ(text(4, 2, 4), "░░░░");
+}
+
+TEST_F(Menus, DisabledItemsShowDisabledAndRefuse) {
+  startMenus();
+  host.pushKey(kbAltF);
+  host.pushKey(kbDown);
+  host.pushKey(kbDown);  // onto Save, disabled
+  at([&] {
+    EXPECT_EQ(attrs(6, 4, 3), (A{0x28, 0x28, 0x28}));  // selected disabled
+    EXPECT_EQ(attrs(6, 3, 3), (A{0x74, 0x70, 0x70}));
+  });
+  host.pushKey(kbEnter);
+  host.pushKey('s');
+  host.pushMouse(platform::MouseAction::Press, 8, 4);
+  host.pushMouse(platform::MouseAction::Release, 8, 4, 0);
+  at([&] { EXPECT_EQ(text(4, 4, 15), "│ Save     F2 │"); });  // still open
+  host.pushKey(kbEsc);
+  host.pushKey(kbEsc);
+  host.pushKey(kbF2);  // bound in the menu and the status line, but disabled
+  runApp();
+  EXPECT_TRUE(commands().empty());
+}
+
+TEST_F(Menus, ItemKeysWorkWithTheMenuClosed) {
+  startMenus();
+  auto* focused = new quilltest::Probe(TRect(0, 0, 10, 5), 'f', 0x1E);
+  focused->options |= ofSelectable;
+  desktop->insert(focused);
+  host.pushKey(kbCtrlDel);  // only in the Edit menu
+  host.pushCall([] { TView::disableCommand(cmClear); });
+  host.pushKey(kbCtrlDel);  // disabled: the key goes on to the focused view
+  runApp();
+  EXPECT_EQ(commands(), (std::vector<uint16_t>{cmClear}));
+  ASSERT_EQ(focused->received.size(), 2u);  // the command, then the key
+  EXPECT_EQ(focused->received[0].what, evCommand);
+  EXPECT_EQ(focused->received[1].keyCode, kbCtrlDel);
+}
+
+TEST_F(Menus, StatusKeysByKeyAndByClickAndHiddenKeys) {
+  startMenus();
+  TView::enableCommands({cmResize});
+  host.pushKey(kbCtrlF5);  // no text, still bound
+  host.pushClick(12, 24);  // "F3 Open"
+  host.pushClick(3, 24);   // "F2 Save", disabled
+  host.pushClick(60, 24);  // beside every key
+  runApp();
+  EXPECT_EQ(commands(), (std::vector<uint16_t>{cmResize, cmOpen}));
+}
+
+TEST_F(Menus, StatusLineFollowsTheCommandSet) {
+  startMenus();
+  at([&] { EXPECT_EQ(attr(1, 24), 0x78); });
+  host.pushCall([] { TView::enableCommand(cmSave); });
+  host.pushKey(kbF2);
+  runApp();
+  EXPECT_EQ(attrs(1, 24, 3), (A{0x74, 0x74, 0x70}));
+  EXPECT_EQ(commands(), (std::vector<uint16_t>{cmSave}));
+}
+
+TEST_F(Menus, StatusDefinitionsFollowTheHelpContext) {
+  start();
+  auto* line = new TStatusLine(TRect(0, 0, 40, 1),
+                               newStatusDef(0, 9, newStatusKey("~A~ one", kbF2, 1000),
+                                            newStatusDef(10, 20, newStatusKey("~B~ two", kbF3, 1001))));
+  desktop->insert(line);
+  auto* focused = new quilltest::Probe(TRect(0, 5, 10, 10), 'f', 0x1E);
+  focused->options |= ofSelectable;
+  desktop->insert(focused);
+  EXPECT_EQ(text(0, 1, 8), " A one  ");
+  focused->helpCtx = 15;
+  line->update();
+  EXPECT_EQ(text(0, 1, 8), " B two  ");
+  focused->helpCtx = 30;
+  line->update();
+  EXPECT_EQ(text(0, 1, 8), "        ");
+}
+
+}  // namespace
