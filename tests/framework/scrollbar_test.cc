@@ -1,0 +1,200 @@
+// Scroll bars: clamping, drawing, the mouse (arrows, pages, held repeats, the thumb,
+// the wheel), the keyboard, and the broadcasts that tell the owner.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/scrollbar.h"
+#include "platform/keycodes.h"
+#include "support/framework_fixture.h"
+
+namespace {
+
+using platform::MouseAction;
+
+// Writes down the scroll bar broadcasts its group passes on, as "c" (clicked) and
+// "v<value>" (changed, with the value at that moment).
+class Listener : public TView {
+ public:
+  Listener() : TView(TRect(0, 0, 0, 0)) { eventMask = evBroadcast; }
+  void handleEvent(TEvent& event) override {
+    if (event.what != evBroadcast) return;
+    auto* bar = static_cast<TScrollBar*>(event.infoPtr);
+    if (event.command == cmScrollBarClicked) heard += "c ";
+    if (event.command == cmScrollBarChanged) heard += "v" + std::to_string(bar->value) + " ";
+  }
+  std::string heard;
+};
+
+class ScrollBars : public quilltest::ScreenTest {
+ protected:
+  // A group at screen (10, 3) holding the bar and a listener for its broadcasts.
+  TScrollBar* place(const TRect& bounds) {
+    start();
+    group = new TGroup(TRect(10, 2, 50, 20));
+    listener = new Listener;
+    group->insert(listener);
+    auto* bar = new TScrollBar(bounds);
+    group->insert(bar);
+    desktop->insert(group);
+    return bar;
+  }
+  std::string column(int x, int y, int n) const {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += text(x, y + i, 1);
+    return s;
+  }
+
+  TGroup* group = nullptr;
+  Listener* listener = nullptr;
+};
+
+TEST_F(ScrollBars, SetParamsClampsAndBroadcastsOnlyWhenTheValueChanges) {
+  TScrollBar* bar = place(TRect(0, 0, 1, 10));
+  struct Case {
+    int value, min, max;
+    int wantValue, wantMax;
+    bool broadcast;
+  } cases[] = {
+      {5, 0, 10, 5, 10, true},
+      {5, 0, 10, 5, 10, false},   // nothing changed
+      {5, 0, 20, 5, 20, false},   // only the range changed
+      {30, 0, 20, 20, 20, true},  // above the maximum
+      {-4, 0, 20, 0, 20, true},   // below the minimum
+      {3, 0, -7, 0, 0, false},    // a maximum below the minimum becomes the minimum
+      {0, 2, 9, 2, 9, true},
+  };
+  for (const Case& c : cases) {
+    listener->heard.clear();
+    bar->setParams(c.value, c.min, c.max, 4, 1);
+    EXPECT_EQ(bar->value, c.wantValue) << c.value << " in " << c.min << ".." << c.max;
+    EXPECT_EQ(bar->maxVal, c.wantMax);
+    EXPECT_EQ(listener->heard, c.broadcast ? "v" + std::to_string(c.wantValue) + " " : "") << c.value;
+  }
+  bar->setRange(5, 8);
+  EXPECT_EQ(bar->value, 5);
+  bar->setStep(3, 2);
+  EXPECT_EQ(bar->pgStep, 3);
+  EXPECT_EQ(bar->arStep, 2);
+  bar->setValue(100);
+  EXPECT_EQ(bar->value, 8);
+}
+
+TEST_F(ScrollBars, DrawArrowsPageAndThumbInBothDirections) {
+  TScrollBar* v = place(TRect(0, 0, 1, 10));  // screen column 10, rows 3 to 12
+  auto* h = new TScrollBar(TRect(2, 0, 9, 1));  // screen row 3, columns 12 to 18
+  group->insert(h);
+  struct Case {
+    int value;
+    std::string vertical, horizontal;
+  } cases[] = {
+      {0, "▲■░░░░░░░▼", "◄■░░░░►"},
+      {100, "▲░░░░░░░■▼", "◄░░░░■►"},
+      {50, "▲░░░░■░░░▼", "◄░░■░░►"},
+      {10, "▲░■░░░░░░▼", "◄■░░░░►"},
+  };
+  for (const Case& c : cases) {
+    v->setParams(c.value, 0, 100, 10, 1);
+    h->setParams(c.value, 0, 100, 10, 1);
+    EXPECT_EQ(column(10, 3, 10), c.vertical) << c.value;
+    EXPECT_EQ(text(12, 3, 7), c.horizontal) << c.value;
+  }
+  // An empty range keeps the thumb at the start.
+  v->setParams(0, 0, 0, 1, 1);
+  EXPECT_EQ(column(10, 3, 10), "▲■░░░░░░░▼");
+  // Page area, arrows and thumb take the owner's colours 4, 5 and 5.
+  const TPalette& ap = app->getPalette();
+  EXPECT_EQ(attr(10, 3), ap[5]);
+  EXPECT_EQ(attr(10, 4), ap[5]);
+  EXPECT_EQ(attr(10, 5), ap[4]);
+}
+
+TEST_F(ScrollBars, ClicksOnArrowsAndPagesStepAfterTheClickedBroadcast) {
+  TScrollBar* bar = place(TRect(0, 0, 1, 10));  // screen column 10, rows 3 to 12
+  bar->setParams(50, 0, 100, 10, 1);
+  listener->heard.clear();
+  host.pushClick(10, 12);  // down arrow
+  host.pushClick(10, 12);
+  host.pushClick(10, 3);   // up arrow
+  host.pushClick(10, 11);  // page below the thumb
+  host.pushClick(10, 4);   // page above the thumb
+  host.pushClick(10, 4);
+  runApp();
+  EXPECT_EQ(bar->value, 41);
+  EXPECT_EQ(listener->heard, "c v51 c v52 c v51 c v61 c v51 c v41 ");
+}
+
+TEST_F(ScrollBars, AHeldButtonRepeatsUntilReleasedOrThePageEndsAtTheThumb) {
+  TScrollBar* bar = place(TRect(0, 0, 1, 10));
+  bar->setParams(0, 0, 1000, 100, 1);
+  host.pushMouse(MouseAction::Press, 10, 12);  // down arrow
+  host.pushWait(300);                          // shorter than the repeat delay
+  host.pushCall([&] { EXPECT_EQ(bar->value, 1); });
+  host.pushWait(1000);
+  int held = 0;
+  host.pushCall([&] { held = bar->value; });
+  host.pushMouse(MouseAction::Release, 10, 12, 0);
+  host.pushWait(2000);
+  runApp();
+  EXPECT_GT(held, 5);  // the auto events went on while held...
+  EXPECT_EQ(bar->value, held);  // ...and stopped with the release
+
+  // The page area below the thumb repeats until the thumb reaches the mouse's cell,
+  // cell 5 of the bar, which stands for 500 and up.
+  bar->setValue(0);
+  host.pushMouse(MouseAction::Press, 10, 3 + 5);
+  host.pushWait(5000);
+  host.pushMouse(MouseAction::Release, 10, 3 + 5, 0);
+  runApp();
+  EXPECT_EQ(bar->value, 500);
+  EXPECT_EQ(bar->thumbPos(), 5);
+}
+
+TEST_F(ScrollBars, DraggingTheThumbFollowsTheMouseAndTheWheelStepsThree) {
+  TScrollBar* bar = place(TRect(0, 0, 1, 10));  // thumb cells 1 to 8: values 0 to 70
+  bar->setParams(0, 0, 70, 10, 2);
+  host.pushMouse(MouseAction::Press, 10, 4);  // on the thumb
+  host.pushMouse(MouseAction::Move, 10, 7);
+  host.pushCall([&] { EXPECT_EQ(bar->value, 30); });
+  host.pushMouse(MouseAction::Move, 10, 30);  // far past the end: the last cell
+  host.pushCall([&] { EXPECT_EQ(bar->value, 70); });
+  host.pushMouse(MouseAction::Move, 10, 9);
+  host.pushMouse(MouseAction::Release, 10, 9, 0);
+  runApp();
+  EXPECT_EQ(bar->value, 50);
+  EXPECT_EQ(bar->thumbPos(), 6);
+  EXPECT_EQ(column(10, 3, 10), "▲░░░░░■░░▼");
+
+  listener->heard.clear();
+  host.pushMouse(MouseAction::WheelDown, 10, 5, 0);
+  host.pushMouse(MouseAction::WheelUp, 10, 5, 0);
+  host.pushMouse(MouseAction::WheelUp, 10, 5, 0);
+  runApp();
+  EXPECT_EQ(listener->heard, "v56 v50 v44 ");
+}
+
+TEST_F(ScrollBars, ASelectableHorizontalBarTakesTheKeyboard) {
+  TScrollBar* bar = place(TRect(2, 0, 29, 1));
+  bar->options |= ofSelectable;
+  bar->select();
+  bar->setParams(5, 1, 20, 20, 1);
+  struct Case {
+    uint16_t key;
+    int want;
+  } cases[] = {
+      {kbRight, 6}, {kbLeft, 5},        {kbCtrlRight, 20}, {kbLeft, 19}, {kbCtrlLeft, 1},
+      {kbEnd, 20},  {kbHome, 1},        {kbPgDn, 20},      {kbPgUp, 1},  {kbLeft, 1},
+  };
+  for (const Case& c : cases) {
+    TEvent e = keyEvent(c.key);
+    bar->handleEvent(e);
+    EXPECT_EQ(bar->value, c.want) << std::hex << c.key;
+    EXPECT_EQ(e.what, evNothing);
+  }
+  TEvent up = keyEvent(kbUp);  // not a horizontal bar's key
+  bar->handleEvent(up);
+  EXPECT_EQ(up.what, evKeyDown);
+}
+
+}  // namespace
