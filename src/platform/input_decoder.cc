@@ -577,10 +577,19 @@ size_t parseEscape(std::string_view s, bool final, Item& out) {
     return 2;
   }
   if (c == kEsc) {
-    // rxvt sends Alt with a special key as ESC before the key's sequence. Anything else
-    // after the first ESC makes it an Esc key of its own.
+    // rxvt sends Alt with a special key as ESC before the key's sequence (ESC ESC [ A).
+    // Anything else after the first ESC makes it an Esc key of its own.
+    if (s.size() < 3) {
+      if (!final) return 0;
+      out = keyItem(Key::Esc);
+      return 1;
+    }
+    if (s[2] != '[' && s[2] != 'O') {
+      out = keyItem(Key::Esc);
+      return 1;
+    }
     Item inner;
-    size_t n = parseEscape(s.substr(1), final, inner);
+    size_t n = s[2] == '[' ? parseCsi(s.substr(1), final, inner) : parseSs3(s.substr(1), final, inner);
     if (n == 0) return 0;
     if (inner.kind == Item::Kind::Key && inner.sequence) {
       out = inner;

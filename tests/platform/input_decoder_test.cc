@@ -337,6 +337,7 @@ TEST(InputDecoder, KeysRunTogetherInOneRead) {
       {"arrows", CSI "A" CSI "1;5D" SS3 "P",
        {key(kbUp), key(kbCtrlLeft, C), key(kbF1)}},
       {"Alt keys", ESC "x" ESC "f" "q", {key(kbAltX, A), key(kbAltF, A), key(0x1071)}},
+      {"Esc then Alt+x", ESC ESC "x", {key(kbEsc), key(kbAltX, A)}},
       {"UTF-8 between sequences", CSI "B" "é" CSI "C", {key(kbDown), key(0x0082), key(kbRight)}},
   });
 }
@@ -347,6 +348,8 @@ TEST(InputDecoder, WhatWaitsIsResolvedWhenTheDelayRunsOut) {
   expectRows({
       {"a lone ESC is Esc", ESC, {key(kbEsc)}},
       {"two ESCs are two Escs", ESC ESC, {key(kbEsc), key(kbEsc)}},
+      {"and three are three", ESC ESC ESC, {key(kbEsc), key(kbEsc), key(kbEsc)}},
+      {"an rxvt Alt sequence cut short", ESC ESC "[1", {}},
       {"ESC [ alone is Alt+[", ESC "[", {key(0x1A00, A)}},
       {"ESC O alone is Alt+O", ESC "O", {key(kbAltO, A)}},
       {"ESC P alone is Alt+P", ESC "P", {key(kbAltP, A)}},
@@ -422,6 +425,14 @@ TEST(InputDecoder, EndlessGarbageKeepsNothingAndRecovers) {
   while (d.next(e)) events.push_back(e);
   EXPECT_EQ(events, (std::vector<InputEvent>{key(0x3062), key(0x2E63)}));
   EXPECT_FALSE(d.pending());
+
+  // A flood of ESCs: each is an Esc at once but the last two, which could still be
+  // rxvt's Alt with a key.
+  d.feed(std::string(1000000, '\x1b'));
+  size_t escs = 0;
+  while (d.next(e)) escs += e == key(kbEsc);
+  EXPECT_EQ(escs, 999998u);
+  EXPECT_TRUE(d.pending());
 }
 
 // --- Mouse -------------------------------------------------------------------------------
