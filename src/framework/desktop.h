@@ -19,6 +19,8 @@
 class TBackground : public TView {
  public:
   TBackground(const TRect& bounds, char aPattern);
+  explicit TBackground(TStream& s);
+  void store(TStream& s) const override;
   void draw() override;
   TPalette& getPalette() const override;
 
@@ -28,6 +30,8 @@ class TBackground : public TView {
 class TDesktop : public TGroup {
  public:
   explicit TDesktop(const TRect& bounds);
+  explicit TDesktop(TStream& s);
+  void store(TStream& s) const override;
 
   void handleEvent(TEvent& event) override;
   void cascade(const TRect& r);

@@ -28,6 +28,12 @@ class TGroup : public TView {
  public:
   explicit TGroup(const TRect& bounds);
   ~TGroup() override;
+  explicit TGroup(TStream& s);
+  void store(TStream& s) const override;
+  // A reference to one of the group's subviews, read after they are loaded.
+  template <class T>
+  void getSubViewPtr(TStream& s, T*& p) const;
+  void putSubViewPtr(TStream& s, const TView* p) const;
 
   TView* first() const { return last ? last->next : nullptr; }
   void insert(TView* p);

@@ -31,6 +31,7 @@
 #include "framework/palette.h"
 
 class TGroup;
+class TStream;
 
 // State flags.
 inline constexpr uint16_t sfVisible = 0x001;
@@ -86,6 +87,13 @@ class TView {
  public:
   explicit TView(const TRect& bounds);
   virtual ~TView();
+  // Streams (streams.h): the load constructor reads what store writes.
+  explicit TView(TStream& s);
+  virtual void store(TStream& s) const;
+  // A reference to a view of the same owner; T is the pointer's type.
+  template <class T>
+  void getPeerViewPtr(TStream& s, T*& p);
+  void putPeerViewPtr(TStream& s, const TView* p) const;
   TView(const TView&) = delete;
   TView& operator=(const TView&) = delete;
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <utility>
 
@@ -224,6 +225,12 @@ FileError File::write(const void* buffer, size_t count, size_t& written) {
     if (n == 0) return FileError::DiskFull;
     written += static_cast<size_t>(n);
   }
+  return FileError::None;
+}
+
+FileError File::seek(uint64_t offset) {
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return FileError::IoError;
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return fromErrno(errno);
   return FileError::None;
 }
 

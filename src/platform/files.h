@@ -67,6 +67,8 @@ class File {
   FileError read(void* buffer, size_t count, size_t& got);
   // Writes all count bytes or reports why not (a full disk is DiskFull).
   FileError write(const void* buffer, size_t count, size_t& written);
+  // Moves to an offset from the start; the next read or write happens there.
+  FileError seek(uint64_t offset);
   FileError close();
 
  private:
