@@ -69,6 +69,8 @@ class TMenuBox;
 class TMenuView : public TView {
  public:
   TMenuView(const TRect& bounds, TMenu* aMenu = nullptr, TMenuView* aParent = nullptr);
+  explicit TMenuView(TStream& s);
+  void store(TStream& s) const override;
 
   void handleEvent(TEvent& event) override;
   // Tracks keys and mouse through this menu and the boxes it opens; answers the
@@ -113,6 +115,7 @@ class TMenuView : public TView {
 class TMenuBar : public TMenuView {
  public:
   TMenuBar(const TRect& bounds, TMenu* aMenu);
+  explicit TMenuBar(TStream& s);
   ~TMenuBar() override;
   void draw() override;
   TRect getItemRect(TMenuItem* item) override;

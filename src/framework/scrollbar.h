@@ -40,6 +40,8 @@ inline constexpr uint16_t sbHandleKeyboard = 0x0002;
 class TScrollBar : public TView {
  public:
   explicit TScrollBar(const TRect& bounds);  // vertical when 1 column wide, else horizontal
+  explicit TScrollBar(TStream& s);
+  void store(TStream& s) const override;
 
   void draw() override;
   TPalette& getPalette() const override;

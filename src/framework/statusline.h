@@ -46,6 +46,8 @@ TStatusDef* newStatusDef(uint16_t min, uint16_t max, TStatusItem* items, TStatus
 class TStatusLine : public TView {
  public:
   TStatusLine(const TRect& bounds, TStatusDef* aDefs);
+  explicit TStatusLine(TStream& s);
+  void store(TStream& s) const override;
   ~TStatusLine() override;
 
   void draw() override;

@@ -27,13 +27,14 @@
 // is an error, counts and lengths from the stream are checked before they are used.
 //
 // Type numbers of the framework's own types (the editors use 70 to 74, the ASCII
-// chart 10030 to 10032; 0 is nil):
-//   registerViews:    1 TView, 2 TGroup, 3 TFrame, 4 TScrollBar, 5 TWindow,
-//                     6 TBackground, 7 TDesktop
+// chart 10030 to 10032; 0 is nil). Each registration also makes the ones it builds on.
+//   registerObjects:  1 TView, 2 TGroup
+//   registerViews:    3 TFrame, 4 TScrollBar, 5 TWindow, 6 TBackground, 7 TDesktop,
+//                     8 TListViewer
 //   registerDialogs:  20 TDialog, 21 TButton, 22 TStaticText, 23 TLabel,
 //                     24 TInputLine, 25 THistory, 26 TCheckBoxes, 27 TRadioButtons,
-//                     28 TListViewer, 29 TListBox
-//   registerMenus:    40 TMenuBar, 41 TMenuBox, 42 TStatusLine
+//                     28 TListBox
+//   registerMenus:    40 TMenuBar, 41 TStatusLine
 
 #include <cstddef>
 #include <cstdint>
@@ -92,13 +93,12 @@ const TStreamRec* findStreamRec(uint16_t objType);
 const TStreamRec* findStreamRec(const std::type_info& type);
 
 // The framework's own registrations (numbers above). Each may be called more than once.
-void registerViews();
-void registerDialogs();
-void registerMenus();
-// All of the framework's types.
 void registerObjects();
+void registerViews();
+void registerMenus();
 
-extern TStreamRec rView, rGroup, rFrame, rScrollBar, rWindow, rBackground, rDesktop;
+extern TStreamRec rView, rGroup, rScrollBar, rBackground, rDesktop;
+extern TStreamRec rMenuBar, rStatusLine;
 
 class TStream {
  public:

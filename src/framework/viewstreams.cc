@@ -1,14 +1,17 @@
 // Stream forms of the views, groups, windows and their parts.
 //
 //   TView        origin, size, cursor (six signed words); growMode, dragMode (bytes);
-//                helpCtx, state, options, eventMask (words). Only the lasting state
+//                helpCtx, state, options, eventMask (words). The size is at most
+//                maxViewWidth each way, as a draw buffer holds. Only the lasting state
 //                bits are kept: a loaded view is in no group, so it is not active,
 //                selected, focused, modal, dragged or exposed until it is inserted.
 //   TGroup       the TView form; the number of subviews (word); each subview as an
 //                object, front to back; the current subview (subview reference).
 //   TBackground  the TView form; the pattern (byte).
 //   TDesktop     the TGroup form; the background (subview reference).
+//   TScrollBar   the TView form; value, minVal, maxVal, pgStep, arStep (signed longs).
 #include "framework/desktop.h"
+#include "framework/scrollbar.h"
 #include "framework/streams.h"
 
 namespace {
@@ -19,6 +22,7 @@ constexpr uint16_t sfLasting = sfVisible | sfCursorVis | sfCursorIns | sfShadow 
 
 TStreamRec rView = streamRec<TView>(1);
 TStreamRec rGroup = streamRec<TGroup>(2);
+TStreamRec rScrollBar = streamRec<TScrollBar>(4);
 TStreamRec rBackground = streamRec<TBackground>(6);
 TStreamRec rDesktop = streamRec<TDesktop>(7);
 
@@ -29,6 +33,7 @@ void registerObjects() {
 
 void registerViews() {
   registerObjects();
+  registerType(rScrollBar);
   registerType(rBackground);
   registerType(rDesktop);
 }
@@ -48,7 +53,8 @@ TView::TView(TStream& s) {
   state = s.readWord() & sfLasting;
   options = s.readWord();
   eventMask = s.readWord();
-  if (size.x < 0 || size.y < 0) {
+  // Views draw their rows through TDrawBuffer, so none can be wider than it holds.
+  if (size.x < 0 || size.y < 0 || size.x > maxViewWidth || size.y > maxViewWidth) {
     s.error(stBadData, 0);
     size = {};
   }
@@ -117,4 +123,28 @@ TDesktop::TDesktop(TStream& s) : TGroup(s) { getSubViewPtr(s, background); }
 void TDesktop::store(TStream& s) const {
   TGroup::store(s);
   putSubViewPtr(s, background);
+}
+
+// --- TScrollBar ----------------------------------------------------------------------
+
+TScrollBar::TScrollBar(TStream& s) : TView(s) {
+  value = static_cast<int32_t>(s.readLong());
+  minVal = static_cast<int32_t>(s.readLong());
+  maxVal = static_cast<int32_t>(s.readLong());
+  pgStep = static_cast<int32_t>(s.readLong());
+  arStep = static_cast<int32_t>(s.readLong());
+  // setParams keeps the value within the range; a stream that breaks that is corrupt.
+  if (minVal > maxVal || value < minVal || value > maxVal) {
+    s.error(stBadData, 0);
+    value = minVal = maxVal = 0;
+  }
+}
+
+void TScrollBar::store(TStream& s) const {
+  TView::store(s);
+  s.writeLong(static_cast<uint32_t>(value));
+  s.writeLong(static_cast<uint32_t>(minVal));
+  s.writeLong(static_cast<uint32_t>(maxVal));
+  s.writeLong(static_cast<uint32_t>(pgStep));
+  s.writeLong(static_cast<uint32_t>(arStep));
 }
