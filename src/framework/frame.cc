@@ -170,7 +170,7 @@ void TFrame::draw() {
         b.moveChar(corner.a.x + 1, static_cast<char>(217), iconAttr, 1);
       }
     }
-    writeLine(0, y, size.x, 1, b);
+    writeLine(0, y, w, 1, b);
   }
 }
 
