@@ -37,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::HeadlessPlatform host(80, 25);
   static FuzzApp* app = [] {
     platform::setHost(&host);
-    registerObjects();
-    registerViews();
+    registerDialogs();
     registerMenus();
     return new FuzzApp();
   }();

@@ -33,6 +33,8 @@ inline constexpr uint16_t bfGrabFocus = 0x08;
 class TButton : public TView {
  public:
   TButton(const TRect& bounds, std::string_view aTitle, uint16_t aCommand, uint16_t aFlags);
+  explicit TButton(TStream& s);
+  void store(TStream& s) const override;
 
   void draw() override;
   // Draws the face up or held down.

@@ -29,6 +29,7 @@ class TWindow;
 class TFrame : public TView {
  public:
   explicit TFrame(const TRect& bounds);
+  explicit TFrame(TStream& s) : TView(s) {}
 
   void draw() override;
   TPalette& getPalette() const override;

@@ -11,6 +11,8 @@
 class TLabel : public TStaticText {
  public:
   TLabel(const TRect& bounds, std::string_view aText, TView* aLink);
+  explicit TLabel(TStream& s);
+  void store(TStream& s) const override;
 
   void draw() override;
   TPalette& getPalette() const override;

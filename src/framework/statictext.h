@@ -22,6 +22,8 @@ inline constexpr char centerChar = 3;
 class TStaticText : public TView {
  public:
   TStaticText(const TRect& bounds, std::string_view aText);
+  explicit TStaticText(TStream& s);
+  void store(TStream& s) const override;
 
   void draw() override;
   TPalette& getPalette() const override;
@@ -33,6 +35,7 @@ class TStaticText : public TView {
 class TParamText : public TStaticText {
  public:
   explicit TParamText(const TRect& bounds) : TStaticText(bounds, "") {}
+  explicit TParamText(TStream& s) : TStaticText(s) {}
 
   // Sets the text to format filled in with params, and redraws.
   void setText(std::string_view format, std::initializer_list<FormatArg> params);

@@ -95,9 +95,11 @@ const TStreamRec* findStreamRec(const std::type_info& type);
 // The framework's own registrations (numbers above). Each may be called more than once.
 void registerObjects();
 void registerViews();
+void registerDialogs();
 void registerMenus();
 
-extern TStreamRec rView, rGroup, rScrollBar, rBackground, rDesktop;
+extern TStreamRec rView, rGroup, rFrame, rScrollBar, rWindow, rBackground, rDesktop;
+extern TStreamRec rButton, rStaticText, rParamText, rLabel;
 extern TStreamRec rMenuBar, rStatusLine;
 
 class TStream {

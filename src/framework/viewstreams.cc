@@ -10,8 +10,14 @@
 //   TBackground  the TView form; the pattern (byte).
 //   TDesktop     the TGroup form; the background (subview reference).
 //   TScrollBar   the TView form; value, minVal, maxVal, pgStep, arStep (signed longs).
+//   TFrame       the TView form.
+//   TWindow      the TGroup form; flags (byte); zoomRect (four signed words); number,
+//                palette (signed words); the frame (subview reference); the title (long
+//                string).
 #include "framework/desktop.h"
+#include "framework/frame.h"
 #include "framework/scrollbar.h"
+#include "framework/window.h"
 #include "framework/streams.h"
 
 namespace {
@@ -22,7 +28,9 @@ constexpr uint16_t sfLasting = sfVisible | sfCursorVis | sfCursorIns | sfShadow 
 
 TStreamRec rView = streamRec<TView>(1);
 TStreamRec rGroup = streamRec<TGroup>(2);
+TStreamRec rFrame = streamRec<TFrame>(3);
 TStreamRec rScrollBar = streamRec<TScrollBar>(4);
+TStreamRec rWindow = streamRec<TWindow>(5);
 TStreamRec rBackground = streamRec<TBackground>(6);
 TStreamRec rDesktop = streamRec<TDesktop>(7);
 
@@ -33,7 +41,9 @@ void registerObjects() {
 
 void registerViews() {
   registerObjects();
+  registerType(rFrame);
   registerType(rScrollBar);
+  registerType(rWindow);
   registerType(rBackground);
   registerType(rDesktop);
 }
@@ -147,4 +157,31 @@ void TScrollBar::store(TStream& s) const {
   s.writeLong(static_cast<uint32_t>(maxVal));
   s.writeLong(static_cast<uint32_t>(pgStep));
   s.writeLong(static_cast<uint32_t>(arStep));
+}
+
+// --- TWindow -------------------------------------------------------------------------
+
+TWindow::TWindow(TStream& s) : TGroup(s) {
+  flags = s.readByte();
+  zoomRect.a.x = s.readInt();
+  zoomRect.a.y = s.readInt();
+  zoomRect.b.x = s.readInt();
+  zoomRect.b.y = s.readInt();
+  number = s.readInt();
+  palette = s.readInt();
+  getSubViewPtr(s, frame);
+  title = s.readLongString();
+}
+
+void TWindow::store(TStream& s) const {
+  TGroup::store(s);
+  s.writeByte(flags);
+  s.writeInt(zoomRect.a.x);
+  s.writeInt(zoomRect.a.y);
+  s.writeInt(zoomRect.b.x);
+  s.writeInt(zoomRect.b.y);
+  s.writeInt(number);
+  s.writeInt(palette);
+  putSubViewPtr(s, frame);
+  s.writeLongString(title);
 }

@@ -41,6 +41,8 @@ class TWindow : public TGroup {
 
   TWindow(const TRect& bounds, std::string_view aTitle, int aNumber, FrameMaker makeFrame = &TWindow::initFrame);
   ~TWindow() override;
+  explicit TWindow(TStream& s);
+  void store(TStream& s) const override;
 
   // The frame a window gets unless it asks for another.
   static TFrame* initFrame(const TRect& bounds);

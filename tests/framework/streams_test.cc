@@ -7,12 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "framework/button.h"
 #include "framework/desktop.h"
+#include "framework/frame.h"
+#include "framework/label.h"
 #include "framework/menus.h"
 #include "framework/scrollbar.h"
+#include "framework/statictext.h"
 #include "framework/statusline.h"
 #include "framework/streams.h"
+#include "framework/window.h"
 #include "platform/keycodes.h"
+#include "support/framework_fixture.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -54,12 +60,16 @@ TStreamRec rLinked = streamRec<Linked>(9001);
 // The size of the TView form: six words of geometry, two bytes, four words.
 constexpr size_t viewForm = 22;
 
+void registerAll() {
+  registerDialogs();
+  registerMenus();
+  registerType(rLinked);
+}
+
 class Streams : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerViews();
-    registerMenus();
-    registerType(rLinked);
+    registerAll();
     Linked::live = 0;
   }
   void TearDown() override { EXPECT_EQ(Linked::live, 0) << "a Linked view leaked"; }
@@ -639,6 +649,183 @@ TEST_F(Streams, FileStreamWritesAfterAMoveBack) {
   EXPECT_EQ(in.readString(), "abc");
   EXPECT_EQ(in.readByte(), '!');
   EXPECT_EQ(in.remaining(), 0u);
+}
+
+// --- Windows and controls on the screen ------------------------------------------------
+
+// The fields compared between a view and its copy, one line per view, depth first; a
+// link to another view is its index in its owner, so the copy's links must point at
+// the copy's views.
+void describe(TView* v, std::vector<std::string>& out, int depth = 0) {
+  auto rect = [](const TRect& r) {
+    return std::to_string(r.a.x) + "," + std::to_string(r.a.y) + "," + std::to_string(r.b.x) + "," +
+           std::to_string(r.b.y);
+  };
+  auto link = [v](const TView* p) { return p && v->owner ? std::to_string(v->owner->indexOf(p)) : "nil"; };
+  std::string d = std::string(depth, ' ') + typeid(*v).name() + " bounds " + rect(v->getBounds()) +
+                  " cursor " + std::to_string(v->cursor.x) + "," + std::to_string(v->cursor.y) +
+                  " state " + std::to_string(v->state) + " options " + std::to_string(v->options) +
+                  " mask " + std::to_string(v->eventMask) + " grow " + std::to_string(v->growMode) +
+                  " drag " + std::to_string(v->dragMode) + " help " + std::to_string(v->helpCtx);
+  if (auto* w = dynamic_cast<TWindow*>(v))
+    d += " window '" + w->title + "' " + std::to_string(w->number) + " flags " + std::to_string(w->flags) +
+         " zoom " + rect(w->zoomRect) + " palette " + std::to_string(w->palette) + " frame " +
+         std::to_string(w->indexOf(w->frame));
+  if (auto* b = dynamic_cast<TScrollBar*>(v))
+    d += " bar " + std::to_string(b->value) + " " + std::to_string(b->minVal) + " " + std::to_string(b->maxVal) +
+         " " + std::to_string(b->pgStep) + " " + std::to_string(b->arStep);
+  if (auto* b = dynamic_cast<TButton*>(v))
+    d += " button '" + b->title + "' " + std::to_string(b->command) + " flags " + std::to_string(b->flags) +
+         (b->amDefault ? " default" : "");
+  if (auto* t = dynamic_cast<TStaticText*>(v)) d += " text '" + t->text + "'";
+  if (auto* l = dynamic_cast<TLabel*>(v)) d += " link " + link(l->link);
+  if (auto* g = dynamic_cast<TGroup*>(v)) {
+    d += " current " + std::to_string(g->indexOf(g->current));
+    std::string data(g->dataSize(), '\0');
+    g->getData(data.data());
+    d += " data " + testing::PrintToString(data);
+  }
+  out.push_back(d);
+  if (auto* g = dynamic_cast<TGroup*>(v)) g->forEach([&out, depth](TView* p) { describe(p, out, depth + 1); });
+}
+
+std::vector<std::string> described(TView* v) {
+  std::vector<std::string> out;
+  describe(v, out);
+  return out;
+}
+
+class StreamedWindows : public quilltest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    registerAll();
+    start();
+  }
+
+  // A window with its frame, two scroll bars and controls; the label comes in front
+  // of the button it names, so it is stored before it.
+  static TWindow* makeWindow() {
+    auto* w = new TWindow(TRect(5, 3, 45, 18), "Sample", 3);
+    w->palette = wpCyanWindow;
+    w->flags = wfMove | wfClose;
+    w->zoomRect = TRect(0, 0, 80, 23);
+    TScrollBar* v = w->standardScrollBar(sbVertical | sbHandleKeyboard);
+    v->setParams(4, 0, 20, 5, 1);
+    TScrollBar* h = w->standardScrollBar(sbHorizontal);
+    h->setParams(0, 0, 100, 10, 2);
+    w->insert(new TStaticText(TRect(2, 2, 30, 4), "Some text that wraps over two lines"));
+    auto* ok = new TButton(TRect(2, 10, 12, 12), "~O~K", cmOK, bfDefault);
+    auto* cancel = new TButton(TRect(14, 10, 24, 12), "Cancel", cmCancel, bfNormal);
+    w->insert(ok);
+    w->insert(cancel);
+    w->insert(new TLabel(TRect(2, 6, 20, 7), "~P~ress", cancel));
+    w->insert(new TParamText(TRect(2, 8, 30, 9)));
+    ok->select();
+    return w;
+  }
+
+  // What a window looks like alone on the desktop: every cell's character and colour.
+  std::string shown(TWindow* w) {
+    desktop->insert(w);
+    std::string screen;
+    for (int y = 0; y < 25; ++y) {
+      screen += row(y) + "\n";
+      for (int x = 0; x < 80; ++x) screen += static_cast<char>(attr(x, y));
+    }
+    desktop->remove(w);
+    return screen;
+  }
+};
+
+TEST_F(StreamedWindows, WindowWithFrameScrollBarsAndControlsComesBackTheSame) {
+  TWindow* w = makeWindow();
+  TMemoryStream s;
+  s.put(w);
+  ASSERT_EQ(s.status, stOk);
+  s.setPos(0);
+  auto* copy = s.getAs<TWindow>();
+  ASSERT_NE(copy, nullptr) << "status " << s.status << " info " << s.errorInfo;
+  EXPECT_EQ(s.remaining(), 0u);
+
+  std::vector<std::string> expected = described(w);
+  ASSERT_EQ(expected.size(), 9u);
+  EXPECT_EQ(described(copy), expected);
+  ASSERT_NE(copy->frame, nullptr);
+  EXPECT_EQ(copy->frame, copy->last);
+  auto* label = dynamic_cast<TLabel*>(copy->at(7));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->link, copy->at(6));
+
+  // On the desktop the copy looks and works as the original does.
+  std::string original = shown(w);
+  EXPECT_NE(original.find("Sample"), std::string::npos);
+  EXPECT_NE(original.find("Cancel"), std::string::npos);
+  EXPECT_EQ(shown(copy), original);
+  desktop->insert(copy);
+  EXPECT_TRUE(copy->getState(sfActive | sfSelected));
+  EXPECT_EQ(desktop->current, copy);
+  EXPECT_TRUE(copy->at(5)->getState(sfFocused)) << "the OK button has the focus";
+  send(keyEvent(kbTab));
+  EXPECT_TRUE(copy->at(6)->getState(sfFocused));
+  delete copy;
+  delete w;
+}
+
+TEST_F(StreamedWindows, AlsoThroughAFile) {
+  TempDir dir;
+  TWindow* w = makeWindow();
+  {
+    TFileStream out(dir / "window.stm", stCreate);
+    out.put(w);
+    out.close();
+    ASSERT_EQ(out.status, stOk);
+  }
+  TFileStream in(dir / "window.stm", stOpenRead);
+  auto* copy = in.getAs<TWindow>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(in.remaining(), 0u);
+  EXPECT_EQ(described(copy), described(w));
+  delete copy;
+  delete w;
+}
+
+TEST_F(StreamedWindows, EveryCutOfAStoredWindowIsRefused) {
+  TWindow* w = makeWindow();
+  TMemoryStream s;
+  s.put(w);
+  delete w;
+  const std::string good(s.view());
+  for (size_t cut = 0; cut < good.size(); ++cut) {
+    TMemoryStream t(good.substr(0, cut));
+    TView* p = t.get();
+    EXPECT_EQ(p, nullptr) << cut;
+    EXPECT_EQ(t.status, stReadError) << cut;
+    delete p;
+  }
+}
+
+TEST_F(StreamedWindows, ADisabledCommandDisablesALoadedButton) {
+  TButton b(TRect(0, 0, 10, 2), "~Z~oom", cmZoom, bfNormal);
+  TMemoryStream s;
+  s.put(&b);
+  struct Case {
+    bool enabled;
+    bool disabled;
+  } cases[] = {{true, false}, {false, true}};
+  for (const Case& c : cases) {
+    if (c.enabled)
+      TView::enableCommand(cmZoom);
+    else
+      TView::disableCommand(cmZoom);
+    s.reset();
+    s.setPos(0);
+    auto* p = s.getAs<TButton>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getState(sfDisabled), c.disabled);
+    EXPECT_EQ(p->title, "~Z~oom");
+    delete p;
+  }
 }
 
 }  // namespace
