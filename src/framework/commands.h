@@ -5,6 +5,8 @@
 // Besides the standard codes the framework uses these broadcasts of its own:
 //   cmSelectWindowNum (infoInt = 1..9): Alt+1 to Alt+9; the window of that number
 //     selects itself and clears the event.
+//   cmListItemSelected (infoPtr = the list viewer): an item of a list was chosen with
+//     Enter, Space or a double click.
 //   cmRecordHistory: an input line should record its text in its history list.
 //   cmGrabDefault / cmReleaseDefault: a button takes over or gives back the role of
 //     the default button of its dialog.
@@ -42,6 +44,7 @@ inline constexpr uint16_t cmCommandSetChanged = 52;
 inline constexpr uint16_t cmScrollBarChanged = 53;
 inline constexpr uint16_t cmScrollBarClicked = 54;
 inline constexpr uint16_t cmSelectWindowNum = 55;
+inline constexpr uint16_t cmListItemSelected = 56;
 inline constexpr uint16_t cmRecordHistory = 60;
 inline constexpr uint16_t cmGrabDefault = 61;
 inline constexpr uint16_t cmReleaseDefault = 62;
