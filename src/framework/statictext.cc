@@ -15,43 +15,59 @@ bool isBreak(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
+TTextLayout::TTextLayout(std::string_view aText, int aWidth)
+    : text_(aText), width_(aWidth > 0 ? static_cast<size_t>(aWidth) : 0) {}
+
+bool TTextLayout::next(Line& line) {
+  const std::string_view s = text_;
+  const size_t len = s.size();
+  size_t p = p_;
+  if (p >= len || width_ == 0) return false;
+  if (s[p] == centerChar) {
+    center_ = true;
+    ++p;
+  }
+  size_t end = p;
+  while (end < len && !isBreak(s[end]) && end - p < width_) ++end;
+  size_t following = end;
+  bool paragraphEnds = true;
+  if (end < len && !isBreak(s[end])) {
+    // The line is full: break after the last blank that fits (the one just past the
+    // edge counts), or cut the word at the edge when there is none.
+    paragraphEnds = false;
+    size_t q = end;
+    while (q > p && s[q] != ' ') --q;
+    if (q > p) end = following = q;
+    while (following < len && s[following] == ' ') ++following;
+  } else if (end < len) {
+    if (s[following] == '\r' && following + 1 < len && s[following + 1] == '\n') ++following;
+    ++following;
+  }
+  line.start = p;
+  line.length = end - p;
+  line.x = center_ ? static_cast<int>((width_ - line.length) / 2) : 0;
+  if (paragraphEnds) center_ = false;
+  p_ = following;
+  return true;
+}
+
+int TTextLayout::countLines(std::string_view text, int width) {
+  TTextLayout layout(text, width);
+  Line line;
+  int n = 0;
+  while (layout.next(line)) ++n;
+  return n;
+}
+
 void TStaticText::draw() {
   const uint8_t color = mapColor(1);
   const std::string s = getText();
-  const size_t len = s.size();
-  const size_t width = size.x > 0 ? static_cast<size_t>(size.x) : 0;
-  size_t p = 0;
-  bool center = false;
+  TTextLayout layout(s, size.x);
+  TTextLayout::Line line;
   TDrawBuffer b;
   for (int y = 0; y < size.y; ++y) {
     b.moveChar(0, ' ', color, size.x);
-    if (p < len && width > 0) {
-      if (s[p] == centerChar) {
-        center = true;
-        ++p;
-      }
-      size_t end = p;
-      while (end < len && !isBreak(s[end]) && end - p < width) ++end;
-      size_t following = end;
-      bool paragraphEnds = true;
-      if (end < len && !isBreak(s[end])) {
-        // The line is full: break after the last blank that fits (the one just past
-        // the edge counts), or cut the word at the edge when there is none.
-        paragraphEnds = false;
-        size_t q = end;
-        while (q > p && s[q] != ' ') --q;
-        if (q > p) end = following = q;
-        while (following < len && s[following] == ' ') ++following;
-      } else if (end < len) {
-        if (s[following] == '\r' && following + 1 < len && s[following + 1] == '\n') ++following;
-        ++following;
-      }
-      size_t n = end - p;
-      size_t x = center ? (width - n) / 2 : 0;
-      b.moveBuf(static_cast<int>(x), s.data() + p, color, static_cast<int>(n));
-      if (paragraphEnds) center = false;
-      p = following;
-    }
+    if (layout.next(line)) b.moveBuf(line.x, s.data() + line.start, color, static_cast<int>(line.length));
     writeLine(0, y, size.x, 1, b);
   }
 }

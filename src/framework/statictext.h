@@ -19,6 +19,29 @@
 // The character that centres a line of static text.
 inline constexpr char centerChar = 3;
 
+// The lines of a text laid out as a static text of the given width shows it: each is
+// the characters [start, start + length) of the text, drawn from column x.
+class TTextLayout {
+ public:
+  struct Line {
+    size_t start = 0;
+    size_t length = 0;
+    int x = 0;
+  };
+
+  TTextLayout(std::string_view aText, int aWidth);
+  // The next line; false when the text is used up.
+  bool next(Line& line);
+  // How many lines the whole text takes.
+  static int countLines(std::string_view text, int width);
+
+ private:
+  std::string_view text_;
+  size_t width_;
+  size_t p_ = 0;
+  bool center_ = false;
+};
+
 class TStaticText : public TView {
  public:
   TStaticText(const TRect& bounds, std::string_view aText);
