@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "framework/button.h"
+#include "framework/inputline.h"
+#include "framework/label.h"
 #include "framework/statictext.h"
 #include "platform/keycodes.h"
 #include "support/controls_fixture.h"
@@ -229,6 +231,39 @@ TEST_F(Dialog, EndsOnlyWhenItsControlsAreValidButCancelNeverAsks) {
   });
   EXPECT_EQ(result, cmCancel);
   EXPECT_EQ(refuser->asked, (std::vector<uint16_t>{cmYes}));
+  delete dialog;
+}
+
+TEST_F(Dialog, AnInputLineKeepsItsLettersWhileAltReachesLabelsAndButtons) {
+  start();
+  // The find dialog's shape: a labelled input line above OK (the default) and Cancel.
+  dialog = new CountingDialog(TRect(0, 0, 38, 12), "Find");
+  dialog->options |= ofCentered;
+  auto* input = new TInputLine(TRect(3, 3, 32, 4), 80);
+  dialog->insert(input);
+  dialog->insert(new TLabel(TRect(2, 2, 15, 3), "~T~ext to find", input));
+  auto* ok = new TButton(TRect(14, 9, 24, 11), "O~K~", cmOK, bfDefault);
+  dialog->insert(ok);
+  dialog->insert(new TButton(TRect(26, 9, 36, 11), "Cancel", cmCancel, bfNormal));
+  std::vector<std::string> texts;
+  std::vector<TView*> focus;
+  uint16_t result = run([&](HeadlessPlatform& h) {
+    h.pushText("ok");  // into the line: OK's hot letter alone does not press it
+    h.pushCall([&] { texts.push_back(input->data); });
+    h.pushKey(kbTab);
+    h.pushCall([&] { focus.push_back(dialog->current); });
+    h.pushKey(kbAltT);  // the label gives the line the focus back (its text selected)
+    h.pushCall([&] { focus.push_back(dialog->current); });
+    h.pushText("x");
+    h.pushCall([&] { texts.push_back(input->data); });
+    h.pushKey(kbEnter);  // from the line: the default button
+  });
+  EXPECT_EQ(texts, (std::vector<std::string>{"ok", "x"}));
+  EXPECT_EQ(focus, (std::vector<TView*>{ok, input}));
+  EXPECT_EQ(result, cmOK);
+
+  // Alt+hot letter presses OK from within the line.
+  EXPECT_EQ(run([](HeadlessPlatform& h) { h.pushKey(kbAltK); }), cmOK);
   delete dialog;
 }
 
