@@ -1,20 +1,13 @@
 #include "framework/cluster.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "framework/group.h"
+#include "framework/hotkey.h"
 #include "platform/keycodes.h"
 
 namespace {
-
-// The hot letter of a "~" name in upper case, or 0.
-char hotKey(std::string_view s) {
-  size_t p = s.find('~');
-  if (p == std::string_view::npos || p + 1 >= s.size()) return 0;
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(s[p + 1])));
-}
 
 // The width of a box before an item's name.
 constexpr int kBoxWidth = 5;
@@ -139,13 +132,9 @@ bool TCluster::handleKey(TEvent& event) {
         break;
     }
   }
-  uint8_t ch = static_cast<uint8_t>(std::toupper(event.charCode()));
-  bool lettersCount = focused || (owner && owner->phase == phPostProcess);
+  bool letterAlone = focused || (owner && owner->phase == phPostProcess);
   for (int i = 0; i < n; ++i) {
-    char c = hotKey(strings[i]);
-    if (c == 0) continue;
-    if (platform::altKeyCode(static_cast<uint8_t>(c)) == event.keyCode ||
-        (lettersCount && ch == static_cast<uint8_t>(c))) {
+    if (hotKeyMatches(event, hotKey(strings[i]), letterAlone)) {
       if (focus()) {
         sel = i;
         movedTo(sel);

@@ -1,7 +1,7 @@
 #pragma once
 // A plain group with the dialog's colours, for testing controls on their own: Tab and
-// Shift+Tab move the focus in insertion order, and the keys that no control took are
-// written down.
+// Shift+Tab move the focus in insertion order; the keys that no control took and the
+// broadcasts that reach it (the controls' messages to their owner) are written down.
 
 #include <vector>
 
@@ -19,6 +19,7 @@ class Panel : public TGroup {
     return palette;
   }
   void handleEvent(TEvent& event) override {
+    if (event.what == evBroadcast) broadcasts.push_back(event.command);
     TGroup::handleEvent(event);
     if (event.what != evKeyDown) return;
     if (event.keyCode == kbTab || event.keyCode == kbShiftTab) {
@@ -30,6 +31,7 @@ class Panel : public TGroup {
   }
 
   std::vector<uint16_t> unhandledKeys;
+  std::vector<uint16_t> broadcasts;
 };
 
 }  // namespace quilltest
