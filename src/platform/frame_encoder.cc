@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "platform/cp437.h"
 
@@ -38,10 +37,17 @@ const std::array<uint8_t, 256>& glyphBytes() {
   return table;
 }
 
+// Cursor moves are tried by the dozen per frame: no printf here.
 void appendNumber(std::string& out, int n) {
-  char buf[16];
-  int len = std::snprintf(buf, sizeof buf, "%d", n);
-  out.append(buf, static_cast<size_t>(len));
+  char buf[12];
+  char* p = buf + sizeof buf;
+  unsigned v = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  if (n < 0) *--p = '-';
+  out.append(p, static_cast<size_t>(buf + sizeof buf - p));
 }
 
 int digits(int n) {
@@ -71,9 +77,15 @@ void appendCup(std::string& out, int x, int y) {
   out += 'H';
 }
 
+// Two cells per multiply: a key fits in 17 bits.
 uint64_t hashRow(const uint32_t* keys, int width) {
   uint64_t h = 1469598103934665603ull;
-  for (int x = 0; x < width; ++x) {
+  int x = 0;
+  for (; x + 1 < width; x += 2) {
+    h ^= static_cast<uint64_t>(keys[x]) | static_cast<uint64_t>(keys[x + 1]) << 32;
+    h *= 1099511628211ull;
+  }
+  if (x < width) {
     h ^= keys[x];
     h *= 1099511628211ull;
   }
@@ -82,31 +94,35 @@ uint64_t hashRow(const uint32_t* keys, int width) {
 
 }  // namespace
 
-std::string colorParameters(ColorMode mode, int dosColor, bool background) {
-  std::string out;
-  dosColor &= 0x0F;
-  if (mode == ColorMode::TrueColor) {
-    uint32_t rgb = kVgaRgb[dosColor];
-    out += background ? "48;2;" : "38;2;";
-    appendNumber(out, static_cast<int>(rgb >> 16));
-    out += ';';
-    appendNumber(out, static_cast<int>(rgb >> 8 & 0xFF));
-    out += ';';
-    appendNumber(out, static_cast<int>(rgb & 0xFF));
-  } else if (mode == ColorMode::Ansi16) {
-    int ansi = ansiIndex(dosColor);
-    int base = ansi < 8 ? (background ? 40 : 30) : (background ? 100 : 90);
-    appendNumber(out, base + (ansi & 7));
-  }
-  return out;
-}
-
 void FrameEncoder::setOptions(EncoderOptions options) {
   options_ = options;
+  // In colour modes a style is the attribute itself. Without colour it keeps what can
+  // still be shown: bright text as bold, a background lighter than the text as reverse
+  // video, and blink.
+  static constexpr int kLevel[8] = {0, 1, 3, 4, 2, 5, 6, 7};  // grey level by DOS colour
+  for (int attr = 0; attr < 256; ++attr) {
+    if (options_.color != ColorMode::Mono) {
+      style_[attr] = static_cast<uint8_t>(attr);
+      continue;
+    }
+    int style = 0;
+    if (attr & 8) style |= kBold;
+    if (kLevel[attr >> 4 & 7] > kLevel[attr & 7]) style |= kReverse;
+    if (attr & 0x80) style |= kBlink;
+    style_[attr] = static_cast<uint8_t>(style);
+  }
+  // A blank looks the same whatever its foreground and blink.
+  blankMask_ = options_.color == ColorMode::Mono ? kReverse : 0x70;
   invalidate();
 }
 
 void FrameEncoder::invalidate() { full_ = true; }
+
+std::string FrameEncoder::sgrFor(uint8_t attr) const {
+  std::string out;
+  appendSgr(out, -1, style_[attr]);
+  return out;
+}
 
 std::string FrameEncoder::encode(const ScreenBuffer& frame) {
   std::string out;
@@ -114,87 +130,104 @@ std::string FrameEncoder::encode(const ScreenBuffer& frame) {
   return out;
 }
 
-// In colour modes a style is the attribute itself. Without colour it keeps what can
-// still be shown: bright text as bold, a background lighter than the text as reverse
-// video, and blink.
-uint8_t FrameEncoder::styleOf(uint8_t attr) const {
-  if (options_.color != ColorMode::Mono) return attr;
-  // Grey levels of the eight background colours, and of the foreground without its
-  // intensity bit: black, blue, red, magenta, green, cyan, brown, light grey.
-  static constexpr int kLevel[8] = {0, 1, 3, 4, 2, 5, 6, 7};
-  int fg = attr & 0x0F;
-  int bg = attr >> 4 & 0x07;
-  int style = 0;
-  if (fg & 8) style |= kBold;
-  if (kLevel[bg] > kLevel[fg & 7]) style |= kReverse;
-  if (attr & 0x80) style |= kBlink;
-  return static_cast<uint8_t>(style);
-}
-
-// A blank looks the same whatever its foreground and blink: its key keeps the
-// background (or reverse video) only, so that blanks match more often.
+// Blanks keep only what of their style shows, so that they match more often.
 FrameEncoder::Key FrameEncoder::keyOf(Cell cell) const {
   uint8_t ch = cellChar(cell);
   if (ch == 0) ch = ' ';
-  uint8_t style = styleOf(cellAttr(cell));
-  if (ch == ' ') style &= options_.color == ColorMode::Mono ? kReverse : 0x70;
+  int style = style_[cellAttr(cell)];
+  if (ch == ' ') style &= blankMask_;
   return static_cast<Key>(style) << 8 | ch;
 }
 
-bool FrameEncoder::sgrFits(Key key) const {
-  if (sgr_ < 0) return false;
+bool FrameEncoder::sgrFits(int sgr, Key key) const {
+  if (sgr < 0) return false;
   int style = static_cast<int>(key >> 8);
-  if (!isBlank(key)) return sgr_ == style;
-  int mask = options_.color == ColorMode::Mono ? kReverse : 0x70;
-  return (sgr_ & mask) == style;
+  return isBlank(key) ? (sgr & blankMask_) == style : sgr == style;
+}
+
+namespace {
+
+// SGR parameters, built without allocating: the longest is "0;38;2;r;g;b;48;2;r;g;b;5".
+class SgrParams {
+ public:
+  void add(const char* text) {
+    if (size_ > 0) data_[size_++] = ';';
+    while (*text) data_[size_++] = *text++;
+  }
+  void addNumber(int n) {
+    char buf[4];
+    int len = 0;
+    do {
+      buf[len++] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n);
+    if (size_ > 0) data_[size_++] = ';';
+    while (len) data_[size_++] = buf[--len];
+  }
+  void addColor(ColorMode mode, int dos, bool background) {
+    if (mode == ColorMode::TrueColor) {
+      uint32_t rgb = kVgaRgb[dos & 15];
+      add(background ? "48;2" : "38;2");
+      addNumber(static_cast<int>(rgb >> 16));
+      addNumber(static_cast<int>(rgb >> 8 & 0xFF));
+      addNumber(static_cast<int>(rgb & 0xFF));
+    } else {
+      int ansi = ansiIndex(dos & 15);
+      addNumber((ansi < 8 ? (background ? 40 : 30) : (background ? 100 : 90)) + (ansi & 7));
+    }
+  }
+  size_t size() const { return size_; }
+  const char* data() const { return data_; }
+
+ private:
+  char data_[64];
+  size_t size_ = 0;
+};
+
+}  // namespace
+
+std::string colorParameters(ColorMode mode, int dosColor, bool background) {
+  if (mode == ColorMode::Mono) return "";
+  SgrParams p;
+  p.addColor(mode, dosColor, background);
+  return std::string(p.data(), p.size());
 }
 
 // The shorter of "change what differs" and "reset, then set everything".
 void FrameEncoder::appendSgr(std::string& out, int from, int to) const {
-  auto params = [&](int old, bool reset) {
-    std::string p;
-    auto add = [&p](const std::string& s) {
-      if (!p.empty()) p += ';';
-      p += s;
-    };
-    if (reset) add("0");
+  auto build = [&](SgrParams& p, int old, bool reset) {
+    if (reset) p.add("0");
     if (options_.color == ColorMode::Mono) {
-      if ((to & kBold) != (old & kBold)) add(to & kBold ? "1" : "22");
-      if ((to & kReverse) != (old & kReverse)) add(to & kReverse ? "7" : "27");
-      if ((to & kBlink) != (old & kBlink)) add(to & kBlink ? "5" : "25");
+      if ((to & kBold) != (old & kBold)) p.add(to & kBold ? "1" : "22");
+      if ((to & kReverse) != (old & kReverse)) p.add(to & kReverse ? "7" : "27");
+      if ((to & kBlink) != (old & kBlink)) p.add(to & kBlink ? "5" : "25");
     } else {
-      if (reset || (to & 0x0F) != (old & 0x0F)) add(colorParameters(options_.color, to & 0x0F, false));
-      if (reset || (to & 0x70) != (old & 0x70))
-        add(colorParameters(options_.color, to >> 4 & 0x07, true));
-      if ((to & 0x80) != (old & 0x80)) add(to & 0x80 ? "5" : "25");
+      if (reset || (to & 0x0F) != (old & 0x0F)) p.addColor(options_.color, to & 0x0F, false);
+      if (reset || (to & 0x70) != (old & 0x70)) p.addColor(options_.color, to >> 4 & 0x07, true);
+      if ((to & 0x80) != (old & 0x80)) p.add(to & 0x80 ? "5" : "25");
     }
-    return p;
   };
   // After a reset every mono feature and blink is off; the colours are set afresh.
-  std::string full = params(0, true);
+  SgrParams full, diff;
+  build(full, 0, true);
+  const SgrParams* best = &full;
   if (from >= 0) {
-    std::string diff = params(from, false);
-    if (diff.size() <= full.size()) full = diff;
+    build(diff, from, false);
+    if (diff.size() <= full.size()) best = &diff;
   }
   out += "\x1b[";
-  out += full;
+  out.append(best->data(), best->size());
   out += 'm';
 }
 
-void FrameEncoder::setSgr(std::string& out, int style) {
-  if (sgr_ == style) return;
-  appendSgr(out, sgr_, style);
-  sgr_ = style;
-}
-
 // The cheapest of: an absolute position, or a vertical move (line feeds, reverse index,
-// CUU/CUD, VPA) followed by a horizontal one (CR, backspaces, CUF/CUB, CHA).
-void FrameEncoder::appendMove(std::string& out, int toX, int toY) const {
+// CUU/CUD, VPA) with a horizontal one (CR, backspaces, CUF/CUB, CHA).
+void FrameEncoder::appendMove(std::string& out, const Pen& pen, int toX, int toY) const {
   std::string best;
   appendCup(best, toX, toY);
-  if (curY_ >= 0) {
+  if (pen.y >= 0) {
     std::string v;
-    int dy = toY - curY_;
+    int dy = toY - pen.y;
     if (dy > 0) {
       if (dy <= 3)
         v.assign(static_cast<size_t>(dy), '\n');
@@ -212,7 +245,7 @@ void FrameEncoder::appendMove(std::string& out, int toX, int toY) const {
       if (vpa.size() < v.size()) v = vpa;
     }
     std::string h;
-    bool placed = curX_ >= 0 && curX_ == toX;
+    bool placed = pen.x >= 0 && pen.x == toX;
     if (!placed) {
       std::string cand;
       auto consider = [&h, &placed](const std::string& c) {
@@ -228,8 +261,8 @@ void FrameEncoder::appendMove(std::string& out, int toX, int toY) const {
         appendCsi(cand, toX, 'C');
         consider(cand);
       }
-      if (curX_ >= 0) {
-        int dx = toX - curX_;
+      if (pen.x >= 0) {
+        int dx = toX - pen.x;
         cand.clear();
         if (dx > 0)
           appendCsi(cand, dx, 'C');
@@ -245,43 +278,94 @@ void FrameEncoder::appendMove(std::string& out, int toX, int toY) const {
   out += best;
 }
 
-// Moves the terminal's cursor to (x, y), by rewriting the unchanged cells in between
-// when that is shorter than a move.
-void FrameEncoder::moveTo(std::string& out, int x, int y) {
-  if (curX_ == x && curY_ == y) return;
+// Moves the cursor to (x, y), by writing the cells in between when that is shorter
+// than a move: they are written as the new frame has them, which is right whether or
+// not they changed.
+void FrameEncoder::moveTo(std::string& out, Pen& pen, int x, int y) const {
+  if (pen.x == x && pen.y == y) return;
   std::string move;
-  appendMove(move, x, y);
-  if (curY_ == y && curX_ >= 0 && curX_ < x && x - curX_ < static_cast<int>(move.size())) {
-    // Every cell left of x on this row is drawn already, so rewriting them shows no
-    // change. Try it, and undo the tracked state when the move is shorter after all.
-    const int savedX = curX_, savedSgr = sgr_;
-    std::string& gap = scratch_;
-    gap.clear();
-    while (curX_ >= 0 && curX_ < x && gap.size() < move.size()) writeCell(gap, curX_, y);
-    if (curX_ == x && gap.size() < move.size()) {
+  appendMove(move, pen, x, y);
+  if (pen.y == y && pen.x >= 0 && pen.x < x && x - pen.x < static_cast<int>(move.size())) {
+    std::string gap;
+    Pen trial = pen;
+    while (trial.x < x && gap.size() < move.size()) writeCell(gap, trial, trial.x, y);
+    if (trial.x == x && gap.size() < move.size()) {
       out += gap;
+      pen = trial;
       return;
     }
-    curX_ = savedX;
-    curY_ = y;
-    sgr_ = savedSgr;
   }
   out += move;
-  curX_ = x;
-  curY_ = y;
+  pen.x = x;
+  pen.y = y;
 }
 
 // Writes the cell at the cursor, which is at (x, y), and advances the cursor.
-void FrameEncoder::writeCell(std::string& out, int x, int y) {
-  size_t i = static_cast<size_t>(y) * width_ + x;
-  Key key = next_[i];
-  if (!sgrFits(key)) setSgr(out, styleOf(cellAttr(frame_->at(x, y))));
+void FrameEncoder::writeCell(std::string& out, Pen& pen, int x, int y) const {
+  Key key = next_[static_cast<size_t>(y) * width_ + x];
+  if (!sgrFits(pen.sgr, key)) {
+    int style = style_[cellAttr(frame_->at(x, y))];
+    appendSgr(out, pen.sgr, style);
+    pen.sgr = style;
+  }
   appendUtf8(out, cp437ToUnicode(static_cast<uint8_t>(key & 0xFF)));
-  shown_[i] = key;
   // With autowrap off the cursor stays in the last column. Were autowrap on after all,
   // it would wait there to wrap, and every move the encoder uses still starts from it.
-  curX_ = x + 1 < width_ ? x + 1 : x;
-  curY_ = y;
+  pen.x = x + 1 < width_ ? x + 1 : x;
+  pen.y = y;
+}
+
+void FrameEncoder::writeRun(std::string& out, Pen& pen, const Run& run) const {
+  moveTo(out, pen, run.x0, run.y);
+  for (int x = run.x0; x < run.x1; ++x) writeCell(out, pen, x, run.y);
+}
+
+// Writes the changed runs in the order that costs least: every order of a few small
+// runs is tried, with the cursor's final move counted; more runs go cheapest next
+// first; a great many go row by row, as a repaint is best drawn.
+void FrameEncoder::writeRuns(std::string& out, const Cursor* cursor) {
+  const int n = static_cast<int>(runs_.size());
+  int cells = 0;
+  for (const Run& r : runs_) cells += r.x1 - r.x0;
+  order_.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) order_[static_cast<size_t>(i)] = i;
+
+  if (n >= 2 && n <= 4 && cells <= 64) {
+    size_t best = SIZE_MAX;
+    do {
+      Pen pen = pen_;
+      scratch_.clear();
+      for (int i : order_) writeRun(scratch_, pen, runs_[static_cast<size_t>(i)]);
+      if (cursor) moveTo(scratch_, pen, cursor->x, cursor->y);
+      if (scratch_.size() < best) {
+        best = scratch_.size();
+        bestOrder_ = order_;
+      }
+    } while (std::next_permutation(order_.begin(), order_.end()));
+    order_ = bestOrder_;
+  } else if (n >= 2 && n <= 12) {
+    for (int k = 0; k < n; ++k) {
+      int pick = k;
+      size_t best = SIZE_MAX;
+      for (int j = k; j < n; ++j) {
+        const Run& r = runs_[static_cast<size_t>(order_[static_cast<size_t>(j)])];
+        Pen pen = pen_;
+        scratch_.clear();
+        moveTo(scratch_, pen, r.x0, r.y);
+        Key first = next_[static_cast<size_t>(r.y) * width_ + r.x0];
+        if (!sgrFits(pen.sgr, first)) appendSgr(scratch_, pen.sgr, style_[cellAttr(frame_->at(r.x0, r.y))]);
+        if (scratch_.size() < best) {
+          best = scratch_.size();
+          pick = j;
+        }
+      }
+      // Keep the rest in row order, so that ties go to the earlier run.
+      std::rotate(order_.begin() + k, order_.begin() + pick, order_.begin() + pick + 1);
+      writeRun(out, pen_, runs_[static_cast<size_t>(order_[static_cast<size_t>(k)])]);
+    }
+    return;
+  }
+  for (int i : order_) writeRun(out, pen_, runs_[static_cast<size_t>(i)]);
 }
 
 size_t FrameEncoder::rowCost(const Key* next, const Key* shown) const {
@@ -305,13 +389,19 @@ bool FrameEncoder::scrollBand(std::string& out) {
   newHash.resize(H);
   oldHash.resize(H);
   oldKnown.resize(H);
+  // The rows shown are the last frame's unless a scroll moved them since: then their
+  // hashes are known already.
+  const bool cached = shownHashed_;
+  shownHashed_ = false;
+  hashedNext_ = true;
   int changedRows = 0;
   for (int y = 0; y < H; ++y) {
-    const Key* n = &next_[static_cast<size_t>(y) * W];
     const Key* s = &shown_[static_cast<size_t>(y) * W];
-    newHash[y] = hashRow(n, W);
-    oldHash[y] = hashRow(s, W);
-    oldKnown[y] = std::find(s, s + W, kUnknown) == s + W;
+    newHash[y] = hashRow(&next_[static_cast<size_t>(y) * W], W);
+    if (!cached) {
+      oldHash[y] = hashRow(s, W);
+      oldKnown[y] = std::find(s, s + W, kUnknown) == s + W;
+    }
     if (newHash[y] != oldHash[y] || !oldKnown[y]) ++changedRows;
   }
   if (changedRows < 2) return false;
@@ -410,21 +500,21 @@ void FrameEncoder::applyScroll(std::string& out, int top, int bottom, int shift,
   const int n = std::abs(shift);
   Key fill = kUnknown;
   if (fillBg >= 0) {
-    // Take the whole style of a blank with that background, so that the text drawn
-    // next to it probably needs no further change.
-    if (sgr_ < 0 || (sgr_ >> 4 & 7) != fillBg) {
-      int style = fillBg << 4 | (sgr_ >= 0 ? sgr_ & 0x0F : 0x07);
+    // Take the whole style of the first cell with that background in the new rows, so
+    // that what is drawn first there probably needs no further change.
+    if (pen_.sgr < 0 || (pen_.sgr >> 4 & 7) != fillBg) {
+      int style = fillBg << 4 | (pen_.sgr >= 0 ? pen_.sgr & 0x0F : 0x07);
       int first = shift > 0 ? bottom - n + 1 : top;
       for (int y = first, found = 0; y < first + n && !found; ++y)
         for (int x = 0; x < W; ++x) {
-          Key k = next_[static_cast<size_t>(y) * W + x];
-          if (isBlank(k) && (k >> 12 & 7) == static_cast<Key>(fillBg)) {
+          if ((cellAttr(frame_->at(x, y)) >> 4 & 7) == fillBg) {
             style = cellAttr(frame_->at(x, y));
             found = 1;
             break;
           }
         }
-      setSgr(out, style);
+      appendSgr(out, pen_.sgr, style);
+      pen_.sgr = style;
     }
     fill = static_cast<Key>(fillBg) << 12 | ' ';
   }
@@ -443,7 +533,7 @@ void FrameEncoder::applyScroll(std::string& out, int top, int bottom, int shift,
     appendCsi(out, n, shift > 0 ? 'S' : 'T');
   }
   if (region) out += "\x1b[r";
-  curX_ = curY_ = -1;
+  pen_.x = pen_.y = -1;
 
   auto row = [&](int y) { return shown_.begin() + static_cast<ptrdiff_t>(y) * W; };
   if (shift > 0) {
@@ -464,32 +554,74 @@ void FrameEncoder::encode(const ScreenBuffer& frame, std::string& out) {
   }
   if (full_) {
     shown_.assign(static_cast<size_t>(W) * H, kUnknown);
-    curX_ = curY_ = sgr_ = cursorVisible_ = cursorShape_ = -1;
+    pen_ = Pen{};
+    cursorVisible_ = cursorShape_ = -1;
+    shownHashed_ = false;
+    lastCells_.clear();
     full_ = false;
   }
+  // A row whose cells are the last frame's is shown already, and its keys are kept.
+  const bool compareCells = lastCells_.size() == static_cast<size_t>(W) * H;
   next_.resize(static_cast<size_t>(W) * H);
+  lastCells_.resize(static_cast<size_t>(W) * H);
+  rowChanged_.assign(static_cast<size_t>(H), 0);
+  int changedRows = 0;
   for (int y = 0; y < H; ++y) {
     const Cell* r = frame.row(y);
+    Cell* last = &lastCells_[static_cast<size_t>(y) * W];
+    if (compareCells && std::equal(r, r + W, last)) continue;
+    std::copy(r, r + W, last);
     Key* k = &next_[static_cast<size_t>(y) * W];
     for (int x = 0; x < W; ++x) k[x] = keyOf(r[x]);
+    if (!std::equal(k, k + W, &shown_[static_cast<size_t>(y) * W])) {
+      rowChanged_[static_cast<size_t>(y)] = 1;
+      ++changedRows;
+    }
   }
   frame_ = &frame;
   body_.clear();
 
-  for (int i = 0; i < 4 && H >= 2 && scrollBand(body_); ++i) {
+  // A scroll moves at least two rows that both changed.
+  // A scroll fixes at least two changed rows. After one, rows that matched before may
+  // differ, and the reverse.
+  hashedNext_ = false;
+  for (int scrolls = 0; changedRows >= 2 && scrolls < 4 && scrollBand(body_); ++scrolls) {
+    changedRows = 0;
+    for (int y = 0; y < H; ++y) {
+      const Key* k = &next_[static_cast<size_t>(y) * W];
+      bool changed = !std::equal(k, k + W, &shown_[static_cast<size_t>(y) * W]);
+      rowChanged_[static_cast<size_t>(y)] = changed;
+      changedRows += changed;
+    }
   }
+  runs_.clear();
   for (int y = 0; y < H; ++y) {
+    if (!rowChanged_[static_cast<size_t>(y)]) continue;
     const Key* n = &next_[static_cast<size_t>(y) * W];
     const Key* s = &shown_[static_cast<size_t>(y) * W];
-    for (int x = 0; x < W; ++x) {
-      if (n[x] == s[x]) continue;
-      moveTo(body_, x, y);
-      writeCell(body_, x, y);
+    for (int x = 0; x < W;) {
+      if (n[x] == s[x]) {
+        ++x;
+        continue;
+      }
+      int x0 = x;
+      while (x < W && n[x] != s[x]) ++x;
+      runs_.push_back({y, x0, x});
     }
   }
 
   const Cursor& cursor = frame.cursor;
   const bool visible = cursor.visible && frame.contains(cursor.x, cursor.y);
+  writeRuns(body_, visible ? &cursor : nullptr);
+  shown_ = next_;
+  // The rows now shown are hashed when newHash_ is this frame's: keep them for the next
+  // frame's search for scrolled bands.
+  shownHashed_ = hashedNext_;
+  if (hashedNext_) {
+    oldHash_.swap(newHash_);
+    oldKnown_.assign(static_cast<size_t>(H), 1);
+  }
+
   const bool wrap = body_.size() > kSyncThreshold;
   if (wrap) out += "\x1b[?2026h";
   if ((wrap || !visible) && cursorVisible_ != 0) {
@@ -498,7 +630,7 @@ void FrameEncoder::encode(const ScreenBuffer& frame, std::string& out) {
   }
   out += body_;
   if (visible) {
-    moveTo(out, cursor.x, cursor.y);
+    moveTo(out, pen_, cursor.x, cursor.y);
     int shape = cursor.shape == CursorShape::Block ? 1 : 0;
     if (cursorShape_ != shape) {
       if (options_.linuxConsole)

@@ -30,20 +30,24 @@ struct EncoderOptions {
 // turns the next frame into the bytes that bring the terminal from the one to the other:
 // only the cells that changed, reached with the cheapest cursor moves (or by rewriting a
 // short unchanged gap), with an SGR only where the attribute changes, code page 437 as
-// UTF-8. A band of whole rows that moved up or down is scrolled by the terminal first.
+// UTF-8, in the order that costs least. A band of whole rows that moved up or down is
+// scrolled by the terminal first.
 // The encoder assumes autowrap is off and output processing (OPOST) is off, as the
 // terminal layer sets them. A frame that changes nothing, cursor included, encodes to
 // nothing. After invalidate(), or when the frame's size differs, the next frame is
 // drawn in full.
 class FrameEncoder {
  public:
-  explicit FrameEncoder(EncoderOptions options = {}) : options_(options) {}
+  explicit FrameEncoder(EncoderOptions options = {}) { setOptions(options); }
 
   const EncoderOptions& options() const { return options_; }
   // New options apply from the next frame, which is then drawn in full.
   void setOptions(EncoderOptions options);
 
   void invalidate();
+
+  // The SGR that sets an attribute from scratch, as frames set it in these options.
+  std::string sgrFor(uint8_t attr) const;
 
   // Appends the bytes for `frame` to `out` and takes the frame as shown.
   void encode(const ScreenBuffer& frame, std::string& out);
@@ -57,41 +61,53 @@ class FrameEncoder {
  private:
   using Key = uint32_t;  // a cell as it looks: glyph and style; kUnknown matches nothing
   static constexpr Key kUnknown = 0x10000;
+  // Where the terminal's cursor is and which style is in effect (-1: unknown).
+  struct Pen {
+    int x = -1;
+    int y = -1;
+    int sgr = -1;
+  };
+  struct Run {  // changed cells [x0, x1) of row y
+    int y, x0, x1;
+  };
 
-  uint8_t styleOf(uint8_t attr) const;
   Key keyOf(Cell cell) const;
   static bool isBlank(Key key) { return (key & 0xFF) == ' '; }
-  bool sgrFits(Key key) const;
+  bool sgrFits(int sgr, Key key) const;
   void appendSgr(std::string& out, int from, int to) const;
-  void setSgr(std::string& out, int style);
-
-  void appendMove(std::string& out, int toX, int toY) const;
-  void moveTo(std::string& out, int x, int y);
-  void writeCell(std::string& out, int x, int y);
+  void appendMove(std::string& out, const Pen& pen, int toX, int toY) const;
+  void moveTo(std::string& out, Pen& pen, int x, int y) const;
+  void writeCell(std::string& out, Pen& pen, int x, int y) const;
+  void writeRun(std::string& out, Pen& pen, const Run& run) const;
+  void writeRuns(std::string& out, const Cursor* cursor);
 
   size_t rowCost(const Key* next, const Key* shown) const;
   bool scrollBand(std::string& out);
-  void applyScroll(std::string& out, int top, int bottom, int shift, int fillStyle);
+  void applyScroll(std::string& out, int top, int bottom, int shift, int fillBg);
 
   EncoderOptions options_;
-  bool full_ = true;  // nothing of the terminal is known: draw everything
+  uint8_t style_[256] = {};  // the style each attribute is shown in
+  int blankMask_ = 0x70;     // what of a style a blank shows
+  bool full_ = true;         // nothing of the terminal is known: draw everything
   int width_ = 0;
   int height_ = 0;
   const ScreenBuffer* frame_ = nullptr;  // the frame being encoded
-  std::vector<Key> next_;
-  std::vector<Key> shown_;
-  // What the terminal has: cursor cell (-1: unknown), style in effect (-1: unknown),
-  // cursor visibility and shape (-1: unknown).
-  int curX_ = -1;
-  int curY_ = -1;
-  int sgr_ = -1;
-  int cursorVisible_ = -1;
+  std::vector<Cell> lastCells_;  // the last frame as given
+  std::vector<Key> next_;        // keys of the frame being encoded (then of the last one)
+  std::vector<Key> shown_;       // what the terminal shows
+  Pen pen_;
+  int cursorVisible_ = -1;  // -1: unknown
   int cursorShape_ = -1;
   std::string body_;
   std::string scratch_;
-  // Working rows of scrollBand, kept to spare allocations.
+  std::vector<Run> runs_;
+  std::vector<int> order_, bestOrder_;
+  // Working rows of scrollBand, kept to spare allocations. oldHash_ holds the shown
+  // rows' hashes while shownHashed_; hashedNext_ says newHash_ is this frame's.
+  bool shownHashed_ = false;
+  bool hashedNext_ = false;
   std::vector<uint64_t> newHash_, oldHash_;
-  std::vector<char> oldKnown_;
+  std::vector<char> oldKnown_, rowChanged_;
   std::vector<long> d0_, gain_, rowBytes_, prefix_;
   std::vector<std::array<int, 8>> blanks_;
 };

@@ -224,7 +224,7 @@ TEST(FrameEncoder, SendsOnlyWhatChangedWithTheShortestMovesAndSgr) {
        "\\e[H☺►▲░█≡\u00A0⌂"},
       {"the bottom-right cell", {}, 4, text("abcd", 0x07),
        [](ScreenBuffer& f) { put(f, 3, 2, "z", 0x07); put(f, 0, 0, "A", 0x07); },
-       "\\e[HA\\e[3;4Hz"},
+       "z\\e[HA"},  // the cursor is still in the corner from the first frame
   };
   for (const auto& c : cases) {
     FrameEncoder enc(c.options);
@@ -271,9 +271,13 @@ TEST(FrameEncoder, BigFramesAreSynchronizedWithTheCursorHidden) {
   EXPECT_TRUE(escaped(first).starts_with("\\e[?2026h\\e[?25l\\e[H\\e[0;37;40m   "));
   EXPECT_TRUE(escaped(first).ends_with("   \\e[5;4H\\e[3 q\\e[?25h\\e[?2026l"));
   for (int y = 0; y < 25; ++y) put(f, 0, y, std::string(80, 'x'), 0x07);
+  TerminalModel term(80, 25);
+  term.feed("\x1b[?7l" + first);
   std::string second = enc.encode(f);
-  EXPECT_TRUE(escaped(second).starts_with("\\e[?2026h\\e[?25l\\e[Hxxx"));
-  EXPECT_TRUE(escaped(second).ends_with("xxx\\e[5;4H\\e[?25h\\e[?2026l"));
+  EXPECT_TRUE(second.starts_with("\x1b[?2026h\x1b[?25l"));
+  EXPECT_TRUE(second.ends_with("\x1b[?25h\x1b[?2026l"));
+  term.feed(second);
+  expectShows(term, f, ColorMode::Ansi16, "second frame");
   // A small change goes as it is: one short write cannot tear.
   put(f, 3, 4, "y", 0x07);
   EXPECT_EQ(escaped(enc.encode(f)), "y\\b");
@@ -304,7 +308,7 @@ TEST(FrameEncoder, ScrollsABandOfRowsThatMoved) {
       {"down one line", {}, 1, 0,
        "\\e[93;44m\\e[2;5r\\e[T\\e[r\\e[2H║alpha bravo charlie ░║"},
       {"up two lines", {}, 1, 3,
-       "\\e[93;44m\\e[2;5r\\e[2S\\e[r\\e[4H║papa quebec romeo   ░║\\r\\n║sierra tango\\e[8C░║"},
+       "\\e[93;44m\\e[2;5r\\e[2S\\e[r\\e[4H║papa quebec romeo\\r\\n║sierra tango\\e[8C░║\\eM\\b░║"},
       {"no background erase: new lines drawn whole", {ColorMode::Ansi16, false, false}, 1, 2,
        "\\e[2;5r\\e[S\\e[r\\e[5H\\e[93;44m║papa quebec romeo   ░║"},
       {"Linux console: delete line", {ColorMode::Ansi16, true, true}, 1, 2,
@@ -350,9 +354,11 @@ TEST(FrameEncoder, ScrollingFixesTheColumnThatStayedAndDrawsTheNewLine) {
   term.feed(enc.encode(f));
   draw(1);
   std::string bytes = enc.encode(f);
+  // The new line comes in with the text's background (the first frame ended on the
+  // status line's colours); the thumb's two cells are put right from below.
   EXPECT_EQ(escaped(bytes),
-            "\\e[93;44m\\e[2;24r\\e[S\\e[r\\e[5;80H\\e[36m▒\\n■"
-            "\\e[24H\\e[93m║L0024 delta echo foxtrot golf hotel 168\\e[80G\\e[36m▒");
+            "\\e[93;44m\\e[2;24r\\e[S\\e[r\\e[24H║L0024 delta echo foxtrot golf hotel 168"
+            "\\e[80G\\e[36m▒\\e[5d▒\\n■");
   term.feed(bytes);
   expectShows(term, f, ColorMode::Ansi16, "scrolled");
 }
