@@ -80,7 +80,35 @@ struct EditorScreen {
   }
 };
 
-void report(benchmark::State& state, size_t bytes, size_t ops) {
+// Times one edit (changing the screen, drawing and encoding it) per iteration and
+// reports the bytes per edit. `start` puts the screen where the edits begin; `step`
+// makes one edit, or answers false when the text has run out, and the screen is put
+// back at the start, untimed.
+void measureEdits(benchmark::State& state, void (*start)(EditorScreen&), bool (*step)(EditorScreen&)) {
+  EditorScreen e;
+  FrameEncoder enc;
+  std::string out;
+  auto restart = [&] {
+    start(e);
+    e.draw();
+    out.clear();
+    enc.encode(e.s, out);
+  };
+  restart();
+  size_t bytes = 0, ops = 0;
+  for (auto _ : state) {
+    if (!step(e)) {
+      state.PauseTiming();
+      restart();
+      state.ResumeTiming();
+      step(e);
+    }
+    e.draw();
+    out.clear();
+    enc.encode(e.s, out);
+    bytes += out.size();
+    ++ops;
+  }
   state.counters["bytes_per_op"] = static_cast<double>(bytes) / static_cast<double>(ops);
 }
 
@@ -97,100 +125,56 @@ void BM_FullRepaint(benchmark::State& state) {
     bytes += out.size();
     ++ops;
   }
-  report(state, bytes, ops);
+  state.counters["bytes_per_op"] = static_cast<double>(bytes) / static_cast<double>(ops);
 }
 BENCHMARK(BM_FullRepaint);
 
 // Typing at the end of an empty line in the middle of the window.
 void BM_TypingAtLineEnd(benchmark::State& state) {
-  EditorScreen e;
-  e.curLine = 10;
-  e.typed = "";
-  e.text[10] = "";
-  e.draw();
-  FrameEncoder enc;
-  std::string out;
-  enc.encode(e.s, out);
-  size_t bytes = 0, ops = 0;
-  for (auto _ : state) {
-    if (e.typed.size() >= 70) {  // start the line again, unmeasured
-      state.PauseTiming();
-      e.typed.clear();
-      e.curCol = 0;
-      e.draw();
-      out.clear();
-      enc.encode(e.s, out);
-      state.ResumeTiming();
-    }
-    e.typed += static_cast<char>('a' + e.typed.size() % 26);
-    e.curCol = static_cast<int>(e.typed.size());
-    e.modified = true;
-    e.draw();
-    out.clear();
-    enc.encode(e.s, out);
-    bytes += out.size();
-    ++ops;
-  }
-  report(state, bytes, ops);
+  measureEdits(
+      state,
+      [](EditorScreen& e) {
+        e.curLine = 10;
+        e.text[10] = "";
+        e.typed.clear();
+        e.curCol = 0;
+      },
+      [](EditorScreen& e) {
+        if (e.typed.size() >= 70) return false;
+        e.typed += static_cast<char>('a' + e.typed.size() % 26);
+        e.curCol = static_cast<int>(e.typed.size());
+        e.modified = true;
+        return true;
+      });
 }
 BENCHMARK(BM_TypingAtLineEnd);
 
 // Down with the cursor on the window's last row: the text scrolls by one line.
 void BM_DownThatScrolls(benchmark::State& state) {
-  EditorScreen e;
-  e.curLine = kRows - 1;
-  e.draw();
-  FrameEncoder enc;
-  std::string out;
-  enc.encode(e.s, out);
-  size_t bytes = 0, ops = 0;
-  for (auto _ : state) {
-    if (e.curLine >= kLines - 1) {
-      state.PauseTiming();
-      e.curLine = kRows - 1;
-      e.topLine = 0;
-      e.draw();
-      out.clear();
-      enc.encode(e.s, out);
-      state.ResumeTiming();
-    }
-    ++e.curLine;
-    ++e.topLine;
-    e.draw();
-    out.clear();
-    enc.encode(e.s, out);
-    bytes += out.size();
-    ++ops;
-  }
-  report(state, bytes, ops);
+  measureEdits(
+      state,
+      [](EditorScreen& e) {
+        e.topLine = 0;
+        e.curLine = kRows - 1;
+      },
+      [](EditorScreen& e) {
+        if (e.curLine >= kLines - 1) return false;
+        ++e.curLine;
+        ++e.topLine;
+        return true;
+      });
 }
 BENCHMARK(BM_DownThatScrolls);
 
 void BM_PageDown(benchmark::State& state) {
-  EditorScreen e;
-  e.draw();
-  FrameEncoder enc;
-  std::string out;
-  enc.encode(e.s, out);
-  size_t bytes = 0, ops = 0;
-  for (auto _ : state) {
-    if (e.topLine + 2 * kRows >= kLines) {
-      state.PauseTiming();
-      e.topLine = e.curLine = 0;
-      e.draw();
-      out.clear();
-      enc.encode(e.s, out);
-      state.ResumeTiming();
-    }
-    e.topLine += kRows - 1;
-    e.curLine += kRows - 1;
-    e.draw();
-    out.clear();
-    enc.encode(e.s, out);
-    bytes += out.size();
-    ++ops;
-  }
-  report(state, bytes, ops);
+  measureEdits(
+      state, [](EditorScreen& e) { e.topLine = e.curLine = 0; },
+      [](EditorScreen& e) {
+        if (e.topLine + 2 * kRows >= kLines) return false;
+        e.topLine += kRows - 1;
+        e.curLine += kRows - 1;
+        return true;
+      });
 }
 BENCHMARK(BM_PageDown);
 
@@ -208,19 +192,8 @@ void BM_DrawOnly(benchmark::State& state) {
 BENCHMARK(BM_DrawOnly);
 
 void BM_NoChange(benchmark::State& state) {
-  EditorScreen e;
-  e.draw();
-  FrameEncoder enc;
-  std::string out;
-  enc.encode(e.s, out);
-  size_t bytes = 0, ops = 0;
-  for (auto _ : state) {
-    out.clear();
-    enc.encode(e.s, out);
-    bytes += out.size();
-    ++ops;
-  }
-  report(state, bytes, ops);
+  measureEdits(
+      state, [](EditorScreen&) {}, [](EditorScreen&) { return true; });
 }
 BENCHMARK(BM_NoChange);
 

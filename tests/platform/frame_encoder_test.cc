@@ -23,18 +23,6 @@ int expectedColor(ColorMode mode, int dos) {
   return mode == ColorMode::TrueColor ? 0x1000000 | kRgb[dos] : kAnsi[dos];
 }
 
-std::string escaped(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '\x1b') out += "\\e";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\b') out += "\\b";
-    else out += c;
-  }
-  return out;
-}
-
 // Checks that the model shows the frame: glyphs, colours (only the background of
 // blanks), blink, and the cursor.
 void expectShows(const TerminalModel& term, const ScreenBuffer& frame, ColorMode mode,

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+// Terminal bytes made readable for messages and expected strings: ESC as \e, CR, LF,
+// BS and BEL as \r \n \b \a, other control bytes as \xNN.
+std::string escaped(std::string_view bytes);
+
 struct ModelCell {
   char32_t ch = ' ';
   // Colours as the terminal understood them: -1 default, 0..15 ANSI index, or
