@@ -1,0 +1,644 @@
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/cp437.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int msSince(Clock::time_point from, Clock::time_point to) {
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+}
+
+// Writes everything, through interrupted and partial writes; false when the terminal
+// is gone. Async-signal-safe.
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// What the signal handlers need, prepared beforehand: they may only call
+// async-signal-safe functions. The restore string is double-buffered so that it can be
+// rebuilt while a handler might read it.
+struct SignalShared {
+  volatile sig_atomic_t active = 0;  // full-screen mode is on and must be left
+  volatile sig_atomic_t restoreIndex = 0;
+  char restore[2][512] = {};
+  size_t restoreLength[2] = {0, 0};
+  volatile sig_atomic_t savedValid = 0;
+  termios saved{};
+  int ttyFd = -1;
+  int notifyFd = -1;  // the self-pipe's write end
+};
+SignalShared shared;
+
+void restoreFromSignal() {
+  if (!shared.active) return;
+  shared.active = 0;
+  int i = shared.restoreIndex;
+  writeAll(shared.ttyFd, shared.restore[i], shared.restoreLength[i]);
+  if (shared.savedValid) ::tcsetattr(shared.ttyFd, TCSADRAIN, &shared.saved);
+}
+
+// Installed with SA_RESETHAND: the default action is back when it re-raises.
+void onFatalSignal(int sig) {
+  int saved = errno;
+  restoreFromSignal();
+  ::raise(sig);
+  errno = saved;
+}
+
+void onNotifySignal(int sig) {
+  int saved = errno;
+  char c = sig == SIGWINCH ? 'w' : 'c';
+  if (shared.notifyFd >= 0) (void)::write(shared.notifyFd, &c, 1);
+  errno = saved;
+}
+
+// A stop from outside (kill -TSTP; Ctrl+Z reaches the program as a key): leave
+// full-screen mode, stop, and on SIGCONT let the program enter it again.
+void onStopSignal(int) {
+  int saved = errno;
+  restoreFromSignal();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  ::sigaction(SIGTSTP, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(SIGTSTP);
+  struct sigaction again {};
+  again.sa_handler = onStopSignal;
+  sigemptyset(&again.sa_mask);
+  again.sa_flags = SA_RESTART;
+  ::sigaction(SIGTSTP, &again, nullptr);
+  errno = saved;
+}
+
+void restoreAtExit() { restoreFromSignal(); }
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                 SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+constexpr int kNotifySignals[] = {SIGWINCH, SIGCONT};
+constexpr int kHandled = sizeof kFatalSignals / sizeof(int) + sizeof kNotifySignals / sizeof(int) + 1;
+
+// A tcsetattr from a background process would stop it with SIGTTOU.
+class BlockTtou {
+ public:
+  BlockTtou() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~BlockTtou() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool endsWith(const std::string& s, const char* suffix) {
+  size_t n = std::strlen(suffix);
+  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+int positiveNumber(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return 0;
+  char* end = nullptr;
+  long v = std::strtol(text->c_str(), &end, 10);
+  return *end == '\0' && v > 0 && v < 100000 ? static_cast<int>(v) : 0;
+}
+
+}  // namespace
+
+TerminalTraits terminalTraits(const EnvLookup& env) {
+  auto get = [&env](const char* name) { return env(name).value_or(""); };
+  const std::string term = get("TERM");
+  const std::string colorterm = get("COLORTERM");
+  TerminalTraits t;
+  // Terminal types without colour: the dumb terminal, the DEC VTs, and the
+  // monochrome variants terminfo names with "-m" or "-mono".
+  bool colorless = term == "dumb" || startsWith(term, "vt") || endsWith(term, "-m") ||
+                   endsWith(term, "-mono");
+  t.caps.color = !colorless && get("NO_COLOR").empty();
+  t.caps.trueColor = t.caps.color && (colorterm == "truecolor" || colorterm == "24bit");
+  t.linuxConsole = term == "linux" || startsWith(term, "linux-");
+  // GNU screen does not erase in the current colour; tmux, which may also call itself
+  // "screen", does.
+  t.backgroundErase = !(startsWith(term, "screen") && get("TMUX").empty());
+  if (auto delay = env("QUILL_ESCDELAY")) {
+    char* end = nullptr;
+    long v = std::strtol(delay->c_str(), &end, 10);
+    if (!delay->empty() && *end == '\0' && v >= 0 && v <= 10000) t.escDelayMs = static_cast<int>(v);
+  }
+  return t;
+}
+
+ScreenSize chooseScreenSize(int ttyCols, int ttyRows, const EnvLookup& env) {
+  ScreenSize size;
+  if (ttyCols > 0)
+    size.cols = ttyCols;
+  else if (int c = positiveNumber(env("COLUMNS")))
+    size.cols = c;
+  if (ttyRows > 0)
+    size.rows = ttyRows;
+  else if (int r = positiveNumber(env("LINES")))
+    size.rows = r;
+  return size;
+}
+
+int processId() { return static_cast<int>(::getpid()); }
+
+struct TerminalPlatform::Tty {
+  int in = -1;
+  int out = -1;
+  bool own = false;  // opened here, closed here
+  bool isTty = false;
+  int pipe[2] = {-1, -1};
+  bool signals = false;
+  struct sigaction old[kHandled] = {};
+  int oldSignal[kHandled] = {};
+  int oldCount = 0;
+  stack_t altStack{};
+  Clock::time_point start = Clock::now();
+  Clock::time_point lastByte = Clock::now();
+  bool gone = false;  // the terminal hung up
+};
+
+namespace {
+// The crash handlers run on this stack, so that a stack overflow can still restore the
+// terminal.
+alignas(16) char alternateStack[64 * 1024];
+}  // namespace
+
+TerminalPlatform::TerminalPlatform(TerminalOptions options)
+    : options_(std::move(options)), tty_(std::make_unique<Tty>()) {
+  if (!options_.env) {
+    options_.env = [](const std::string& name) -> std::optional<std::string> {
+      const char* v = std::getenv(name.c_str());
+      if (!v) return std::nullopt;
+      return std::string(v);
+    };
+  }
+  traits_ = terminalTraits(options_.env);
+  Tty& t = *tty_;
+  if (options_.fd >= 0) {
+    t.in = t.out = options_.fd;
+  } else if (::isatty(0) && ::isatty(1)) {
+    t.in = 0;
+    t.out = 1;
+  } else {
+    t.in = t.out = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    t.own = t.in >= 0;
+  }
+  t.isTty = t.in >= 0 && ::isatty(t.in);
+  if (::pipe2(t.pipe, O_CLOEXEC | O_NONBLOCK) != 0) t.pipe[0] = t.pipe[1] = -1;
+
+  ColorMode mode = !traits_.caps.color      ? ColorMode::Mono
+                   : traits_.caps.trueColor ? ColorMode::TrueColor
+                                            : ColorMode::Ansi16;
+  encoder_.setOptions({mode, traits_.backgroundErase, traits_.linuxConsole});
+  readSize(false);
+  resizePending_ = false;
+
+  if (options_.handleSignals && t.in >= 0) {
+    shared.ttyFd = t.out;
+    shared.notifyFd = t.pipe[1];
+    t.altStack.ss_sp = alternateStack;
+    t.altStack.ss_size = sizeof alternateStack;
+    t.altStack.ss_flags = 0;
+    ::sigaltstack(&t.altStack, nullptr);
+    auto install = [&t](int sig, void (*handler)(int), int flags) {
+      struct sigaction act {};
+      act.sa_handler = handler;
+      sigemptyset(&act.sa_mask);
+      act.sa_flags = flags;
+      t.oldSignal[t.oldCount] = sig;
+      ::sigaction(sig, &act, &t.old[t.oldCount]);
+      ++t.oldCount;
+    };
+    for (int sig : kFatalSignals) install(sig, onFatalSignal, SA_RESETHAND | SA_ONSTACK);
+    for (int sig : kNotifySignals) install(sig, onNotifySignal, SA_RESTART);
+    install(SIGTSTP, onStopSignal, SA_RESTART);
+    static bool exitHooks = false;
+    if (!exitHooks) {
+      std::atexit(restoreAtExit);
+      std::at_quick_exit(restoreAtExit);
+      exitHooks = true;
+    }
+    t.signals = true;
+  }
+}
+
+TerminalPlatform::~TerminalPlatform() {
+  suspend();
+  Tty& t = *tty_;
+  if (t.signals) {
+    for (int i = t.oldCount - 1; i >= 0; --i) ::sigaction(t.oldSignal[i], &t.old[i], nullptr);
+    shared.notifyFd = -1;
+    shared.ttyFd = -1;
+  }
+  if (t.pipe[0] >= 0) ::close(t.pipe[0]);
+  if (t.pipe[1] >= 0) ::close(t.pipe[1]);
+  if (t.own) ::close(t.in);
+}
+
+bool TerminalPlatform::ok() const { return tty_->in >= 0; }
+
+void TerminalPlatform::send(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (options_.output)
+    options_.output->write(bytes);
+  else if (tty_->out >= 0)
+    writeAll(tty_->out, bytes.data(), bytes.size());
+}
+
+std::string TerminalPlatform::enterSequence() const {
+  std::string s;
+  if (!traits_.linuxConsole) s += "\x1b[?1049h";
+  s += "\x1b[?25l\x1b[?7l\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?2004h";
+  if (!traits_.linuxConsole) {
+    // Ask for the state of Alt-sends-Esc before setting it, to give it back on leaving.
+    s += "\x1b[?1036$p\x1b[?1036h";
+    switch (keyboard_) {
+      case Keyboard::Unknown: s += "\x1b[?u\x1b[c"; break;  // the kitty query, DA1 behind it
+      case Keyboard::Kitty: s += "\x1b[>1u"; break;
+      case Keyboard::Legacy: s += "\x1b[>4;1m"; break;
+    }
+  }
+  s += "\x1b[0m\x1b[H\x1b[2J";
+  return s;
+}
+
+std::string TerminalPlatform::leaveSequence() const {
+  std::string s;
+  if (kittyPushed_) s += "\x1b[<u";  // kitty's flags belong to the alternate screen
+  if (modifyOtherKeysOn_) s += "\x1b[>4m";
+  s += "\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+  if (!traits_.linuxConsole && !altEscWasSet_) s += "\x1b[?1036l";
+  s += "\x1b[0m\x1b[?7h";
+  s += traits_.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+  s += "\x1b[?25h";
+  // The Linux console has no alternate screen: clear what was drawn.
+  s += traits_.linuxConsole ? "\x1b[H\x1b[2J" : "\x1b[?1049l";
+  return s;
+}
+
+// The signal handlers' restore string: it ends a synchronized frame that may have been
+// cut short and cancels a cut escape sequence (CAN) before leaving.
+void TerminalPlatform::updateRestore() {
+  if (!tty_->signals) return;
+  std::string s = "\x18\x1b[?2026l" + leaveSequence();
+  int next = 1 - shared.restoreIndex;
+  size_t n = std::min(s.size(), sizeof shared.restore[next]);
+  std::memcpy(shared.restore[next], s.data(), n);
+  shared.restoreLength[next] = n;
+  shared.restoreIndex = next;
+}
+
+void TerminalPlatform::enterRaw() {
+  Tty& t = *tty_;
+  if (!t.isTty || !shared.savedValid) return;
+  termios raw = shared.saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  BlockTtou block;
+  ::tcsetattr(t.in, TCSADRAIN, &raw);
+}
+
+void TerminalPlatform::resume() {
+  if (!suspended_ || !ok()) return;
+  Tty& t = *tty_;
+  if (t.isTty) {
+    termios now{};
+    if (::tcgetattr(t.in, &now) == 0) {
+      shared.saved = now;
+      shared.savedValid = 1;
+    }
+  }
+  enterRaw();
+  readSize(true);
+  std::string enter = enterSequence();
+  probing_ = keyboard_ == Keyboard::Unknown && !traits_.linuxConsole;
+  kittyPushed_ = keyboard_ == Keyboard::Kitty && !traits_.linuxConsole;
+  modifyOtherKeysOn_ = keyboard_ == Keyboard::Legacy && !traits_.linuxConsole;
+  send(enter);
+  suspended_ = false;
+  encoder_.invalidate();
+  updateRestore();
+  if (t.signals) shared.active = 1;
+}
+
+void TerminalPlatform::suspend() {
+  if (suspended_ || !ok()) return;
+  Tty& t = *tty_;
+  send(leaveSequence());
+  if (t.isTty) {
+    BlockTtou block;
+    ::tcdrain(t.out);
+    if (shared.savedValid) ::tcsetattr(t.in, TCSADRAIN, &shared.saved);
+  }
+  shared.active = 0;
+  suspended_ = true;
+  probing_ = false;
+  kittyPushed_ = false;
+  modifyOtherKeysOn_ = false;
+}
+
+void TerminalPlatform::flush() {
+  if (suspended_ || !ok()) return;
+  frame_.clear();
+  encoder_.encode(screen_, frame_);
+  send(frame_);
+}
+
+void TerminalPlatform::readSize(bool announce) {
+  int cols = 0, rows = 0;
+  if (tty_->isTty) {
+    winsize ws{};
+    if (::ioctl(tty_->out, TIOCGWINSZ, &ws) == 0) {
+      cols = ws.ws_col;
+      rows = ws.ws_row;
+    }
+  }
+  ScreenSize size = chooseScreenSize(cols, rows, options_.env);
+  if (size.cols != screen_.width() || size.rows != screen_.height()) {
+    screen_.resize(size.cols, size.rows);
+    encoder_.invalidate();
+    if (announce) resizePending_ = true;
+  }
+}
+
+void TerminalPlatform::requestSize(int cols, int rows) {
+  if (!suspended_) {
+    std::string s = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
+    send(s);
+  }
+  readSize(false);
+}
+
+// SIGWINCH and SIGCONT, as bytes on the self-pipe.
+void TerminalPlatform::handleSignalBytes() {
+  Tty& t = *tty_;
+  if (t.pipe[0] < 0) return;
+  bool winch = false, cont = false;
+  char buf[64];
+  ssize_t n;
+  while ((n = ::read(t.pipe[0], buf, sizeof buf)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buf[i] == 'w') winch = true;
+      if (buf[i] == 'c') cont = true;
+    }
+  }
+  if (cont && !suspended_) {
+    if (!shared.active) {
+      // The stop handler left full-screen mode: enter it again.
+      suspended_ = true;
+      resume();
+    } else {
+      // Stopped without notice (SIGSTOP): the modes are still set, but the shell may
+      // have changed the tty and drawn over the screen.
+      enterRaw();
+      encoder_.invalidate();
+    }
+    winch = true;
+  }
+  if (winch) {
+    readSize(true);
+    if (!resizePending_ && !suspended_) {
+      // Same size: the terminal may still have rearranged what it shows.
+      encoder_.invalidate();
+      flush();
+    }
+  }
+}
+
+void TerminalPlatform::handleReply(const TerminalReply& reply) {
+  switch (reply.kind) {
+    case TerminalReply::Kind::KittyKeyboardFlags:
+      if (probing_ && !suspended_ && !kittyPushed_) {
+        keyboard_ = Keyboard::Kitty;
+        send("\x1b[>1u");
+        kittyPushed_ = true;
+        updateRestore();
+      }
+      break;
+    case TerminalReply::Kind::DeviceAttributes:
+      if (!probing_) break;
+      probing_ = false;
+      if (keyboard_ == Keyboard::Unknown) {
+        // No kitty protocol: xterm's modifyOtherKeys level 1 still tells Ctrl+Enter and
+        // Shift+Enter from Enter, and leaves plain and shifted letters as text.
+        keyboard_ = Keyboard::Legacy;
+        if (!suspended_) {
+          send("\x1b[>4;1m");
+          modifyOtherKeysOn_ = true;
+          updateRestore();
+        }
+      }
+      break;
+    case TerminalReply::Kind::ModeReport:
+      if (reply.value == 1036) {
+        altEscWasSet_ = reply.value2 == 1 || reply.value2 == 3;
+        updateRestore();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
+  Tty& t = *tty_;
+  const Clock::time_point start = Clock::now();
+  bool first = true;
+  for (;;) {
+    handleSignalBytes();
+    if (resizePending_) {
+      resizePending_ = false;
+      event = InputEvent::resize(screen_.width(), screen_.height());
+      return true;
+    }
+    TerminalReply reply;
+    while (decoder_.nextReply(reply)) handleReply(reply);
+    if (decoder_.next(event)) return true;
+
+    const Clock::time_point now = Clock::now();
+    int escLeft = -1;
+    if (decoder_.pending()) {
+      escLeft = traits_.escDelayMs - msSince(t.lastByte, now);
+      if (escLeft <= 0) {
+        decoder_.expire();
+        continue;
+      }
+    }
+    int left = -1;
+    if (timeoutMs >= 0) {
+      left = timeoutMs - msSince(start, now);
+      if (left < 0) left = 0;
+      if (left == 0 && !first) return false;
+    }
+    first = false;
+    int wait = left;
+    if (escLeft > 0 && (wait < 0 || escLeft < wait)) wait = escLeft;
+
+    pollfd fds[2];
+    nfds_t count = 0;
+    if (!t.gone && t.in >= 0) fds[count++] = {t.in, POLLIN, 0};
+    if (t.pipe[0] >= 0) fds[count++] = {t.pipe[0], POLLIN, 0};
+    if (count == 0 || (t.gone && wait < 0)) return false;
+    int ready = ::poll(fds, count, wait);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (ready > 0 && !t.gone && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      char buf[4096];
+      ssize_t n = ::read(t.in, buf, sizeof buf);
+      if (n > 0) {
+        decoder_.feed(std::string_view(buf, static_cast<size_t>(n)));
+        t.lastByte = Clock::now();
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // The terminal hung up: as on SIGHUP, restore what can be and end.
+        t.gone = true;
+        if (t.signals) ::raise(SIGHUP);
+      }
+    }
+  }
+}
+
+uint32_t TerminalPlatform::ticks() {
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - tty_->start).count();
+  return msToTicks(static_cast<uint64_t>(ms));
+}
+
+Date TerminalPlatform::today() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  ::localtime_r(&now, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday};
+}
+
+TimeOfDay TerminalPlatform::timeOfDay() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm tm{};
+  ::localtime_r(&ts.tv_sec, &tm);
+  return {tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ts.tv_nsec / 10000000)};
+}
+
+void TerminalPlatform::delay(int ms) {
+  if (ms <= 0) return;
+  timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+void TerminalPlatform::tone(int, int ms) {
+  bell();
+  delay(ms);
+}
+
+void TerminalPlatform::bell() { send("\a"); }
+
+std::optional<std::string> TerminalPlatform::getEnv(const std::string& name) {
+  return options_.env(name);
+}
+
+int TerminalPlatform::runProgram(const std::string& path) {
+  // Ctrl+C, Ctrl+\ and Ctrl+Z typed to the program can reach this process too; they
+  // are the program's.
+  struct sigaction ignore {}, oldInt{}, oldQuit{}, oldStop{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &oldInt);
+  ::sigaction(SIGQUIT, &ignore, &oldQuit);
+  ::sigaction(SIGTSTP, &ignore, &oldStop);
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  std::string program = path;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = 0;
+  int status = -1;
+  if (::posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv, environ) == 0) {
+    int ws = 0;
+    pid_t r;
+    while ((r = ::waitpid(pid, &ws, 0)) < 0 && errno == EINTR) {
+    }
+    if (r == pid) {
+      if (WIFEXITED(ws))
+        status = WEXITSTATUS(ws);
+      else if (WIFSIGNALED(ws))
+        status = 128 + WTERMSIG(ws);
+    }
+  }
+  posix_spawnattr_destroy(&attr);
+  ::sigaction(SIGINT, &oldInt, nullptr);
+  ::sigaction(SIGQUIT, &oldQuit, nullptr);
+  ::sigaction(SIGTSTP, &oldStop, nullptr);
+  return status;
+}
+
+void TerminalPlatform::consoleGoto(int col, int row) {
+  send("\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H");
+}
+
+void TerminalPlatform::consoleAttr(uint8_t attr) { send(encoder_.sgrFor(attr)); }
+
+void TerminalPlatform::consoleWrite(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += "\r\n";
+    else
+      appendUtf8(out, cp437ToUnicode(static_cast<uint8_t>(c)));
+  }
+  send(out);
+}
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#pragma once
+// The real terminal: raw mode, full-screen mode, frames, input, signals.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/frame_encoder.h"
+#include "platform/input_decoder.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+// Where the terminal's output goes. Each call carries one whole block: a frame, the
+// sequence that enters or leaves full-screen mode, a reply to the terminal.
+class OutputSink {
+ public:
+  virtual ~OutputSink() = default;
+  virtual void write(std::string_view bytes) = 0;
+};
+
+using EnvLookup = std::function<std::optional<std::string>(const std::string&)>;
+
+// What the environment tells about the terminal.
+struct TerminalTraits {
+  ScreenCaps caps;
+  bool linuxConsole = false;     // TERM=linux: no alternate screen, no probes
+  bool backgroundErase = true;   // false inside GNU screen, which does not erase in colour
+  int escDelayMs = 25;           // how long a lone Esc waits for the rest of a sequence
+};
+TerminalTraits terminalTraits(const EnvLookup& env);
+
+struct ScreenSize {
+  int cols = 80;
+  int rows = 25;
+};
+// The size the terminal reports (0 when it does not know), else LINES and COLUMNS,
+// else 80 x 25.
+ScreenSize chooseScreenSize(int ttyCols, int ttyRows, const EnvLookup& env);
+
+// This process's id, for check programs that show it.
+int processId();
+
+struct TerminalOptions {
+  int fd = -1;                   // the terminal, read and written; -1: the controlling terminal
+  OutputSink* output = nullptr;  // nullptr: write to the terminal
+  EnvLookup env;                 // empty: the process environment
+  // Restore the terminal on fatal signals and follow SIGWINCH, SIGTSTP and SIGCONT.
+  // One terminal at a time may do so.
+  bool handleSignals = true;
+};
+
+// TerminalPlatform is the one class that works on the tty. It starts suspended (the
+// terminal as it found it); resume() enters full-screen mode and suspend() restores the
+// terminal exactly, as do the destructor, exit(), and every fatal signal. While resumed
+// it keeps the kitty keyboard protocol (or xterm's modifyOtherKeys) enabled when the
+// terminal has it, answers the terminal's replies itself, and sends each frame in one
+// write, nothing at all when the frame did not change.
+class TerminalPlatform : public Platform {
+ public:
+  explicit TerminalPlatform(TerminalOptions options = {});
+  ~TerminalPlatform() override;
+  TerminalPlatform(const TerminalPlatform&) = delete;
+  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
+  // False when there is no terminal to work on.
+  bool ok() const;
+  const TerminalTraits& traits() const { return traits_; }
+
+  // The blocks sent on entering and leaving full-screen mode, in the present state.
+  std::string enterSequence() const;
+  std::string leaveSequence() const;
+
+  ScreenBuffer& screen() override { return screen_; }
+  ScreenCaps caps() const override { return traits_.caps; }
+  void flush() override;
+  void requestSize(int cols, int rows) override;
+  void suspend() override;
+  void resume() override;
+  bool suspended() const override { return suspended_; }
+  bool waitInput(InputEvent& event, int timeoutMs) override;
+  uint32_t ticks() override;
+  Date today() override;
+  TimeOfDay timeOfDay() override;
+  void delay(int ms) override;
+  void tone(int hz, int ms) override;
+  void bell() override;
+  std::optional<std::string> getEnv(const std::string& name) override;
+  int runProgram(const std::string& path) override;
+  void consoleGoto(int col, int row) override;
+  void consoleAttr(uint8_t attr) override;
+  void consoleWrite(std::string_view text) override;
+  bool lowMemory() override { return false; }
+
+ private:
+  struct Tty;
+  enum class Keyboard : uint8_t { Unknown, Kitty, Legacy };
+
+  void send(std::string_view bytes);
+  void handleReply(const TerminalReply& reply);
+  void handleSignalBytes();
+  void readSize(bool announce);
+  void updateRestore();
+  void enterRaw();
+
+  TerminalOptions options_;
+  TerminalTraits traits_;
+  std::unique_ptr<Tty> tty_;
+  ScreenBuffer screen_;
+  FrameEncoder encoder_;
+  InputDecoder decoder_;
+  std::string frame_;
+  bool suspended_ = true;
+  bool resizePending_ = false;
+  // The keyboard upgrade: found out once by the probe, enabled on every resume.
+  Keyboard keyboard_ = Keyboard::Unknown;
+  bool probing_ = false;
+  bool kittyPushed_ = false;
+  bool modifyOtherKeysOn_ = false;
+  // Whether the terminal had Alt-sends-Esc (mode 1036) set before we set it.
+  bool altEscWasSet_ = false;
+};
+
+}  // namespace platform
