@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the input decoder, whole and in pieces, and aborts when the
 // pieces decode otherwise than the whole, when something waits after expire(), or when
 // an event comes out that no terminal input can mean.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -70,7 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   b.expire();
   drain(b, pieces);
   check(!b.pending());
-  check(pieces.events == whole.events && pieces.replies == whole.replies);
+  check(pieces.events == whole.events);
+  // Replies nobody reads are bounded, oldest dropped first: fed whole, only the newest
+  // may be left.
+  check(whole.replies.size() <= pieces.replies.size() &&
+        std::equal(whole.replies.begin(), whole.replies.end(),
+                   pieces.replies.end() - static_cast<std::ptrdiff_t>(whole.replies.size())));
 
   // The reader's delay running out between any two reads: anything goes, but sanely.
   Run timed;
