@@ -1,5 +1,11 @@
 #include "framework/application.h"
 
+#include "framework/history.h"
+
+TApplication::TApplication() { initHistory(); }
+
+TApplication::~TApplication() { doneHistory(); }
+
 void TApplication::suspend() {
   doneSysError();
   doneEvents();

@@ -145,7 +145,9 @@ void TButton::makeDefault(bool enable) {
 }
 
 void TButton::press() {
-  message(owner, evBroadcast, cmRecordHistory, nullptr);
+  // Every button but Cancel accepts what the dialog holds, so its input lines
+  // remember their texts.
+  if (command != cmCancel) message(owner, evBroadcast, cmRecordHistory, this);
   if (flags & bfBroadcast) {
     message(owner, evBroadcast, command, this);
   } else {

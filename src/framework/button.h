@@ -13,10 +13,12 @@
 //
 // A button whose command is disabled is drawn disabled and cannot be pressed; it
 // follows the command set as it changes. Pressing first asks the input lines of the
-// owner to record their history (cmRecordHistory), then either puts the command event
-// in the queue (infoPtr = the button) or, with bfBroadcast, sends the command as a
-// broadcast to the owner with infoPtr = the button. Clicking gives the button the
-// focus only with bfGrabFocus, so a click on OK leaves the focus where it was.
+// owner to record their history (cmRecordHistory, infoPtr = the button; not for a
+// cmCancel button, since a cancelled dialog is not remembered), then either puts the
+// command event in the queue (infoPtr = the button) or, with bfBroadcast, sends the
+// command as a broadcast to the owner with infoPtr = the button. Clicking gives the
+// button the focus only with bfGrabFocus, so a click on OK leaves the focus where it
+// was.
 
 #include <cstdint>
 #include <string>
