@@ -17,8 +17,6 @@ enum class Key : uint8_t {
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
 };
 
-Key fKey(int n) { return static_cast<Key>(static_cast<int>(Key::F1) + n - 1); }
-
 struct Item {
   enum class Kind : uint8_t {
     Drop,         // nothing: an unknown sequence, a focus report, a bad byte
@@ -49,7 +47,6 @@ namespace {
 
 using inputdetail::Item;
 using inputdetail::Key;
-using inputdetail::fKey;
 using inputdetail::kAlt;
 using inputdetail::kCtrl;
 using inputdetail::kShift;
@@ -62,6 +59,8 @@ constexpr int kMaxSubs = 4;
 constexpr size_t kPasteChunk = 1 << 16;  // pasted bytes handed out at the most in one event
 constexpr size_t kMaxReplies = 64;
 constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+Key fKey(int n) { return static_cast<Key>(static_cast<int>(Key::F1) + n - 1); }
 
 uint8_t byteAt(std::string_view s, size_t i) { return static_cast<uint8_t>(s[i]); }
 
@@ -643,8 +642,6 @@ std::string pasteText(std::string_view raw) {
 
 }  // namespace
 
-using inputdetail::Item;
-
 void InputDecoder::feed(std::string_view bytes) {
   buf_.append(bytes);
   decode(false);
@@ -678,11 +675,7 @@ void InputDecoder::expire() {
   decode(true);
   if (mode_ == Mode::String && !stringHasContent_) {
     // ESC P, ESC ] or ESC _ with nothing after it was Alt with that key.
-    Item item;
-    item.kind = Item::Kind::Key;
-    item.ch = static_cast<unsigned char>(stringIntroducer_);
-    item.mods = inputdetail::kAlt;
-    apply(item);
+    apply(charItem(static_cast<unsigned char>(stringIntroducer_), kAlt));
   }
   if (mode_ != Mode::Paste) mode_ = Mode::Normal;
 }
@@ -816,7 +809,7 @@ void InputDecoder::apply(const Item& item) {
       } else {
         Item key = item;
         key.kind = Item::Kind::Key;
-        key.key = inputdetail::Key::F3;
+        key.key = Key::F3;
         apply(key);
       }
       return;
