@@ -149,4 +149,9 @@ void TWindow::setState(uint16_t aState, bool enable) {
 void TWindow::sizeLimits(TPoint& min, TPoint& max) {
   TGroup::sizeLimits(min, max);
   min = minWinSize;
+  // A window the user cannot resize keeps its size when moved, however small.
+  if (!(flags & wfGrow)) {
+    min.x = std::min(min.x, size.x);
+    min.y = std::min(min.y, size.y);
+  }
 }

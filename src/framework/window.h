@@ -32,7 +32,8 @@ inline constexpr uint8_t wfZoom = 0x08;
 
 inline constexpr int wnNoNumber = 0;
 
-// The smallest window that dragging and tiling leave.
+// The smallest window that dragging and tiling leave (a window without wfGrow may be
+// smaller: it keeps its own size).
 inline constexpr TPoint minWinSize{16, 6};
 
 class TWindow : public TGroup {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "framework/dialog.h"
 #include "framework/frame.h"
 #include "framework/scrollbar.h"
 #include "framework/statusline.h"
@@ -203,6 +204,17 @@ TEST_F(Windows, CtrlF5MovesWithArrowsResizesWithShiftEnterKeepsEscRestores) {
   host.pushKey(kbEnter);
   runApp();
   EXPECT_EQ(w->size, minWinSize);
+
+  // A small window that cannot be resized keeps its size when it moves.
+  auto* box = new TWindow(TRect(30, 10, 42, 14), "Box", wnNoNumber);
+  box->flags = wfMove | wfClose;
+  desktop->insert(box);
+  host.pushKey(kbCtrlF5);
+  host.pushKey(kbLeft);
+  host.pushKey(kbDown, kbLeftShift);  // ignored: no wfGrow
+  host.pushKey(kbEnter);
+  runApp();
+  EXPECT_EQ(box->getBounds(), TRect(29, 10, 41, 14));
 }
 
 TEST_F(Windows, TheCornerResizesWithinTheSizeLimits) {
@@ -437,6 +449,15 @@ TEST_F(Windows, StandardScrollBarsSitOnTheFrameInTheWindowsColours) {
   w->growTo(40, 12);
   EXPECT_EQ(v->getBounds(), TRect(39, 1, 40, 11));
   EXPECT_EQ(h->getBounds(), TRect(2, 11, 38, 12));
+
+  // In a dialog the same colours come from the dialog's entries 4 and 5.
+  auto* d = new TDialog(TRect(40, 5, 74, 17), "Mouse");
+  auto* bar = new TScrollBar(TRect(3, 4, 30, 5));
+  d->insert(bar);
+  desktop->insert(d);
+  EXPECT_EQ(text(43, 10, 3), "◄■░");
+  EXPECT_EQ(attr(43, 10), entry(36));
+  EXPECT_EQ(attr(45, 10), entry(35));
 }
 
 TEST_F(Windows, TabMovesTheFocusBetweenTheControlsOfAWindow) {
