@@ -1,0 +1,192 @@
+#pragma once
+// TEditor: the text editor view. It owns one text of at most 65520 bytes, kept in a
+// gap buffer whose gap always sits at the cursor, and edits it with a cursor, a
+// selection, one level of undo and the clipboard editor.
+//
+// Between any two operations it keeps these true:
+//  1. bufSize == bufLen + gapLen <= 65520.
+//  2. Buffer offsets [0, curPtr) hold positions [0, curPtr); the gap follows; offsets
+//     [curPtr + gapLen, bufSize) hold positions [curPtr, bufLen).
+//  3. selStart <= selEnd <= bufLen and curPtr is selStart or selEnd, so the selected
+//     bytes are contiguous in the buffer.
+//  4. The cursor never stands between a CR and the LF after it.
+//  5. The last delCount bytes of the gap are the text deleted since the cursor last
+//     moved, in text order (the undo store), and the insCount characters before the
+//     cursor were inserted since then; delCount <= gapLen, insCount <= curPtr.
+//  6. curPos is the cursor's column (tabs expanded) and line (CRs before it).
+//  7. limit.y is the number of CRs plus 1; limit.x is maxLineLength.
+//  8. drawPtr is the start of line drawLine.
+// A line ends at a CR; CR LF is one line break of two characters, and an LF alone is
+// an ordinary character. Tabs stop every 8 columns.
+//
+// Every change of the text goes through insertBuffer. Screen work is collected in
+// updateFlags and done once by the outermost unlock.
+//
+// Construction: a C++ constructor cannot reach a derived class's overrides, so an
+// editor that overrides initBuffer constructs its TEditor part with the deferredBuffer
+// form and calls createBuffer() from its own constructor; likewise one that overrides
+// doneBuffer calls releaseBuffer() from its own destructor.
+
+#include <bitset>
+#include <cstdint>
+
+#include "editors/commands.h"
+#include "framework/view.h"
+
+class TScrollBar;
+class TIndicator;
+
+// The largest text; PEditBuffer points to the first of its bytes.
+inline constexpr uint16_t maxBufSize = 65520;
+using TEditBuffer = char[maxBufSize];
+using PEditBuffer = char*;
+
+// The columns over which an editor scrolls horizontally.
+inline constexpr int maxLineLength = 256;
+
+// The characters that make up words: digits, letters and the underscore.
+extern std::bitset<256> wordChars;
+
+class TEditor;
+// The clipboard editor, whose selected text is the clipboard's content; nullptr when
+// there is none.
+extern TEditor* clipboard;
+
+class TEditor : public TView {
+ public:
+  TEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
+          TIndicator* aIndicator, uint16_t aBufSize);
+  ~TEditor() override;
+
+  // --- Buffer life cycle (overridden by the file editor).
+  virtual void initBuffer();
+  virtual void doneBuffer();
+  // Answers whether the buffer now holds at least newSize bytes. An override that
+  // resizes keeps the text before the gap at the front and the last
+  // bufLen - curPtr + delCount bytes at the back, then sets bufSize and gapLen.
+  virtual bool setBufSize(uint16_t newSize);
+  bool valid(uint16_t command) override;
+
+  // --- Reading the text (no side effects).
+  char bufChar(uint16_t p) const { return buffer[bufPtr(p)]; }
+  uint16_t bufPtr(uint16_t p) const { return p < curPtr ? p : static_cast<uint16_t>(p + gapLen); }
+  uint16_t lineStart(uint16_t p) const;
+  uint16_t lineEnd(uint16_t p) const;
+  uint16_t nextChar(uint16_t p) const;
+  uint16_t prevChar(uint16_t p) const;
+  uint16_t nextLine(uint16_t p) const { return nextChar(lineEnd(p)); }
+  uint16_t prevLine(uint16_t p) const { return lineStart(prevChar(p)); }
+  uint16_t nextWord(uint16_t p) const;
+  uint16_t prevWord(uint16_t p) const;
+  // The column of target in the line that starts at p.
+  int charPos(uint16_t p, uint16_t target) const;
+  // The position at column target of the line that starts at p, or the line's end.
+  uint16_t charPtr(uint16_t p, int target) const;
+  // The position count lines away from p (negative: up), in p's column if possible.
+  uint16_t lineMove(uint16_t p, int count) const;
+
+  // --- Cursor and selection.
+  void setBufLen(uint16_t length);
+  void setSelect(uint16_t newStart, uint16_t newEnd, bool curStart);
+  void setCurPtr(uint16_t p, uint8_t selectMode);
+  bool hasSelection() const { return selStart != selEnd; }
+  void hideSelect();
+  void startSelect();
+
+  // --- Editing. Every change passes through insertBuffer: it replaces the selection
+  // with length bytes at offset in the buffer that the pointer variable p designates
+  // (read only when the bytes are copied, so a source that moves meanwhile is found).
+  // False, with nothing changed, when the buffer cannot hold the result.
+  bool insertBuffer(char* const& p, uint16_t offset, uint16_t length, bool allowUndo,
+                    bool selectText);
+  bool insertText(const void* text, uint16_t length, bool selectText);
+  virtual bool insertFrom(TEditor* editor);
+  void deleteSelect();
+  void deleteRange(uint16_t startPtr, uint16_t endPtr, bool delSelect);
+  void newLine();
+  void undo();
+  bool isClipboard() const { return clipboard == this; }
+  bool clipCopy();
+  void clipCut();
+  void clipPaste();
+  void toggleInsMode();
+
+  // --- Search and replace.
+  void find();
+  void replace();
+  void doSearchReplace();
+
+  // --- Display.
+  void draw() override;
+  void drawLines(int y, int count, uint16_t linePtr);
+  // Lays out width cells of the line starting at linePtr: colors has the normal
+  // attribute in its low byte and the selected one in its high byte.
+  void formatLine(platform::Cell* drawBuf, uint16_t linePtr, int width, uint16_t colors);
+  TPalette& getPalette() const override;
+  void update(uint8_t aFlags);
+  void lock() { ++lockCount; }
+  void unlock();
+  void doUpdate();
+  void scrollTo(int x, int y);
+  void trackCursor(bool center);
+  bool cursorVisible() const { return curPos.y >= delta.y && curPos.y < delta.y + size.y; }
+  void changeBounds(const TRect& bounds) override;
+  void setState(uint16_t aState, bool enable) override;
+
+  // --- Keys, mouse and commands.
+  void handleEvent(TEvent& event) override;
+  virtual void convertEvent(TEvent& event);
+  uint16_t getMousePtr(TPoint mouse);
+  virtual void updateCommands();
+  void setCmdState(uint16_t command, bool enable);
+
+  TScrollBar* hScrollBar = nullptr;
+  TScrollBar* vScrollBar = nullptr;
+  TIndicator* indicator = nullptr;
+  PEditBuffer buffer = nullptr;
+  uint16_t bufSize = 0;
+  uint16_t bufLen = 0;
+  uint16_t gapLen = 0;
+  uint16_t selStart = 0;
+  uint16_t selEnd = 0;
+  uint16_t curPtr = 0;
+  TPoint curPos{};
+  TPoint delta{};
+  TPoint limit{};
+  int drawLine = 0;
+  uint16_t drawPtr = 0;
+  uint16_t delCount = 0;
+  uint16_t insCount = 0;
+  bool isValid = false;
+  bool canUndo = false;
+  bool modified = false;
+  bool selecting = false;
+  bool overwrite = false;
+  bool autoIndent = false;
+  uint8_t lockCount = 0;
+  uint8_t updateFlags = 0;
+  int keyState = 0;
+
+ protected:
+  struct DeferredBuffer {};
+  static constexpr DeferredBuffer deferredBuffer{};
+  // Constructs without a buffer; the derived constructor then calls createBuffer().
+  TEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
+          TIndicator* aIndicator, uint16_t aBufSize, DeferredBuffer);
+  // Obtains the buffer through initBuffer and starts with an empty text; reports
+  // edOutOfMemory and leaves the editor invalid when there is none.
+  void createBuffer();
+  // Releases the buffer through doneBuffer once and forgets it.
+  void releaseBuffer();
+
+ private:
+  void checkScrollBar(const TEvent& event, TScrollBar* p, int& d);
+  // The line break, with the leading blanks of the line before it when indent is set.
+  void insertLineBreak(bool indent);
+  void typeChar(uint8_t ch, bool overType, bool centerCursor);
+  bool insertCore(char* const& p, uint16_t offset, uint16_t length, bool allowUndo,
+                  bool selectText, bool mendLineBreak);
+  // When an edit left the cursor between a CR and the LF after it, moves it past the
+  // LF, keeping the undo run whole while it records (recording) and there is room.
+  bool mendSplitLineBreak(bool recording, bool selectText);
+};

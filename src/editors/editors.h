@@ -1,0 +1,9 @@
+#pragma once
+// The editor family: the editor view, its commands and key maps, the position
+// indicator and the dialog hook with the shared search options.
+
+#include "editors/commands.h"
+#include "editors/dialoghook.h"
+#include "editors/editor.h"
+#include "editors/indicator.h"
+#include "editors/keymaps.h"

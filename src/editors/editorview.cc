@@ -1,0 +1,138 @@
+// TEditor: drawing, batched screen updates, scrolling and the companions (scroll bars,
+// indicator, enabled commands) that follow the cursor.
+#include <algorithm>
+
+#include "editors/editor.h"
+#include "editors/indicator.h"
+
+using platform::Cell;
+using platform::makeCell;
+
+void TEditor::update(uint8_t aFlags) {
+  updateFlags |= aFlags;
+  if (lockCount == 0) doUpdate();
+}
+
+void TEditor::unlock() {
+  if (lockCount > 0 && --lockCount == 0) doUpdate();
+}
+
+void TEditor::doUpdate() {
+  if (updateFlags == 0) return;
+  setCursor(curPos.x - delta.x, curPos.y - delta.y);
+  if (updateFlags & ufView) {
+    drawView();
+  } else if (updateFlags & ufLine) {
+    const int row = curPos.y - delta.y;
+    if (row >= 0 && row < size.y) drawLines(row, 1, lineStart(curPtr));
+  }
+  if (indicator) indicator->setValue(curPos, modified);
+  if (state & sfActive) updateCommands();
+  updateFlags = 0;
+}
+
+void TEditor::draw() {
+  if (drawLine != delta.y) {
+    drawPtr = lineMove(drawPtr, delta.y - drawLine);
+    drawLine = delta.y;
+  }
+  drawLines(0, size.y, drawPtr);
+}
+
+void TEditor::drawLines(int y, int count, uint16_t linePtr) {
+  const uint16_t colors = getColor(0x0201);
+  // Wide enough for the scrolled part and the view, however wide the screen.
+  const int width = std::min(delta.x + size.x, maxViewWidth);
+  const int shown = std::min(size.x, width - delta.x);
+  Cell cells[maxViewWidth];
+  for (; count > 0; --count, ++y) {
+    formatLine(cells, linePtr, width, colors);
+    writeBuf(0, y, shown, 1, cells + delta.x);
+    linePtr = nextLine(linePtr);
+  }
+}
+
+void TEditor::formatLine(Cell* drawBuf, uint16_t linePtr, int width, uint16_t colors) {
+  const auto normal = static_cast<uint8_t>(colors & 0xFF);
+  const auto selected = static_cast<uint8_t>(colors >> 8);
+  int column = 0;
+  auto fill = [&](uint8_t attr) {
+    for (; column < width; ++column) drawBuf[column] = makeCell(' ', attr);
+  };
+  if (width <= 0) return;
+
+  // Four runs of the raw buffer: normal text up to the selection, selected text up to
+  // the gap, selected text behind it, normal text to the end. The cursor stands at an
+  // end of the selection, so at most one of the middle runs has anything.
+  struct Run {
+    uint16_t end;
+    uint8_t attr;
+    uint16_t shift;  // buffer offset minus position
+  };
+  const Run runs[4] = {{selStart, normal, 0},
+                       {curPtr, selected, 0},
+                       {selEnd, selected, gapLen},
+                       {bufLen, normal, gapLen}};
+  uint16_t pos = linePtr;
+  for (const Run& run : runs) {
+    if (run.end <= pos) continue;
+    const char* s = buffer + pos + run.shift;
+    const char* e = buffer + run.end + run.shift;
+    for (; s < e; ++s) {
+      const char c = *s;
+      if (c == '\r') {
+        fill(run.attr);
+        return;
+      }
+      if (c == '\t') {
+        do {
+          drawBuf[column++] = makeCell(' ', run.attr);
+        } while ((column & 7) != 0 && column < width);
+      } else {
+        drawBuf[column++] = makeCell(static_cast<uint8_t>(c), run.attr);
+      }
+      if (column >= width) return;
+    }
+    pos = run.end;
+  }
+  fill(normal);
+}
+
+TPalette& TEditor::getPalette() const {
+  static TPalette palette("\x06\x07");
+  return palette;
+}
+
+void TEditor::scrollTo(int x, int y) {
+  x = std::max(0, std::min(x, limit.x - size.x));
+  y = std::max(0, std::min(y, limit.y - size.y));
+  if (x != delta.x || y != delta.y) {
+    delta = {x, y};
+    update(ufView);
+  }
+}
+
+void TEditor::trackCursor(bool center) {
+  if (center)
+    scrollTo(curPos.x - size.x + 1, curPos.y - size.y / 2);
+  else
+    scrollTo(std::max(curPos.x - size.x + 1, std::min(delta.x, curPos.x)),
+             std::max(curPos.y - size.y + 1, std::min(delta.y, curPos.y)));
+}
+
+void TEditor::changeBounds(const TRect& bounds) {
+  setBounds(bounds);
+  delta.x = std::max(0, std::min(delta.x, limit.x - size.x));
+  delta.y = std::max(0, std::min(delta.y, limit.y - size.y));
+  update(ufView);
+}
+
+void TEditor::setState(uint16_t aState, bool enable) {
+  TView::setState(aState, enable);
+  if (aState == sfActive) {
+    if (indicator) indicator->setState(sfVisible, enable);
+    updateCommands();
+  } else if (aState == sfExposed && enable) {
+    unlock();
+  }
+}

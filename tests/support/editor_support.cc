@@ -1,0 +1,128 @@
+#include "editor_support.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/memory.h"
+
+namespace quilltest {
+
+void loadText(TEditor& e, std::string_view text, uint16_t gapAt) {
+  auto n = static_cast<uint16_t>(std::min<size_t>(text.size(), e.bufSize));
+  if (n > 0) std::memcpy(e.buffer + e.bufSize - n, text.data(), n);
+  e.setBufLen(n);
+  e.setCurPtr(gapAt, 0);
+}
+
+std::string textOf(const TEditor& e) {
+  std::string s(e.buffer, e.curPtr);
+  s.append(e.buffer + e.curPtr + e.gapLen, e.bufLen - e.curPtr);
+  return s;
+}
+
+std::string undoStore(const TEditor& e) {
+  return std::string(e.buffer + e.curPtr + e.gapLen - e.delCount, e.delCount);
+}
+
+namespace {
+
+// Line and column of position p of text, counted as the editor counts them.
+std::pair<int, int> lineAndColumn(const std::string& text, size_t p) {
+  int line = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < p; ++i) {
+    if (text[i] == '\r') {
+      ++line;
+      start = i + 1 < text.size() && text[i + 1] == '\n' ? i + 2 : i + 1;
+    }
+  }
+  int column = 0;
+  for (size_t i = start; i < p; ++i) column = text[i] == '\t' ? (column | 7) + 1 : column + 1;
+  return {line, column};
+}
+
+}  // namespace
+
+::testing::AssertionResult invariantsHold(const TEditor& e) {
+  auto fail = [] { return ::testing::AssertionFailure(); };
+  if (e.bufSize != e.bufLen + e.gapLen || e.bufSize > maxBufSize)
+    return fail() << "sizes: bufSize " << e.bufSize << " bufLen " << e.bufLen << " gapLen " << e.gapLen;
+  if (!(e.selStart <= e.selEnd && e.selEnd <= e.bufLen))
+    return fail() << "selection " << e.selStart << ".." << e.selEnd << " of " << e.bufLen;
+  if (e.curPtr != e.selStart && e.curPtr != e.selEnd)
+    return fail() << "cursor " << e.curPtr << " not at an end of " << e.selStart << ".." << e.selEnd;
+  const std::string text = textOf(e);
+  if (e.curPtr > 0 && e.curPtr < e.bufLen && text[e.curPtr - 1] == '\r' && text[e.curPtr] == '\n')
+    return fail() << "cursor " << e.curPtr << " between CR and LF";
+  if (e.delCount > e.gapLen) return fail() << "delCount " << e.delCount << " > gapLen " << e.gapLen;
+  if (e.insCount > e.curPtr) return fail() << "insCount " << e.insCount << " > curPtr " << e.curPtr;
+  auto [line, column] = lineAndColumn(text, e.curPtr);
+  if (e.curPos.y != line || e.curPos.x != column)
+    return fail() << "curPos (" << e.curPos.x << "," << e.curPos.y << "), expected (" << column << ","
+                  << line << ")";
+  const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\r')) + 1;
+  if (e.limit.y != lines || e.limit.x != maxLineLength)
+    return fail() << "limit (" << e.limit.x << "," << e.limit.y << "), lines " << lines;
+  if (e.drawPtr > e.bufLen) return fail() << "drawPtr " << e.drawPtr << " past the text";
+  auto [drawLine, drawColumn] = lineAndColumn(text, e.drawPtr);
+  const bool lineStart = drawColumn == 0 && (e.drawPtr == 0 || text[e.drawPtr - 1] == '\r' ||
+                                             (text[e.drawPtr - 1] == '\n' && e.drawPtr >= 2 &&
+                                              text[e.drawPtr - 2] == '\r'));
+  if (drawLine != e.drawLine || !lineStart)
+    return fail() << "drawPtr " << e.drawPtr << " is not the start of line " << e.drawLine;
+  return ::testing::AssertionSuccess();
+}
+
+namespace {
+DialogRecorder* activeRecorder = nullptr;
+}  // namespace
+
+DialogRecorder::DialogRecorder(uint16_t anAnswer) : answer(anAnswer), saved_(editorDialog) {
+  activeRecorder = this;
+  editorDialog = [](int dialog, void* info) -> uint16_t {
+    activeRecorder->calls.emplace_back(dialog, info);
+    return activeRecorder->answer;
+  };
+}
+
+DialogRecorder::~DialogRecorder() {
+  editorDialog = saved_;
+  activeRecorder = nullptr;
+}
+
+int DialogRecorder::count(int dialog) const {
+  return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                        [dialog](const auto& c) { return c.first == dialog; }));
+}
+
+RoundingEditor::RoundingEditor(const TRect& bounds, uint16_t aBufSize)
+    : TEditor(bounds, nullptr, nullptr, nullptr, aBufSize, deferredBuffer) {
+  createBuffer();
+}
+
+RoundingEditor::~RoundingEditor() { releaseBuffer(); }
+
+void RoundingEditor::initBuffer() { buffer = static_cast<char*>(memAlloc(bufSize)); }
+
+void RoundingEditor::doneBuffer() { memFree(buffer); }
+
+bool RoundingEditor::setBufSize(uint16_t newSize) {
+  requests.push_back(newSize);
+  const uint16_t rounded = newSize > 61440 ? 65520 : static_cast<uint16_t>((newSize + 4095u) & ~4095u);
+  if (rounded == bufSize) return true;
+  if (rounded > bufSize && failGrowth) return false;
+  // A fresh block every time, so that nothing can keep pointing into the old one.
+  char* fresh = static_cast<char*>(memAlloc(rounded));
+  if (!fresh) return false;
+  const size_t tail = static_cast<size_t>(bufLen - curPtr + delCount);
+  const size_t front = std::min<size_t>(curPtr, rounded);
+  if (front) std::memcpy(fresh, buffer, front);
+  if (tail) std::memcpy(fresh + rounded - tail, buffer + bufSize - tail, tail);
+  memFree(buffer);
+  buffer = fresh;
+  bufSize = rounded;
+  gapLen = static_cast<uint16_t>(bufSize - bufLen);
+  return true;
+}
+
+}  // namespace quilltest
