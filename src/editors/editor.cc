@@ -24,9 +24,26 @@ namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 
-// The number of CRs among count raw bytes.
+// The number of CRs among count raw bytes, sixteen at a time: each lane of the
+// comparison is all ones (-1) where the byte is a CR, so subtracting it counts; a lane
+// counts at most 255 blocks before the lanes are added up.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
 int countLines(const char* buf, uint16_t count) {
-  return count ? static_cast<int>(std::count(buf, buf + count, CR)) : 0;
+  int n = 0;
+  size_t i = 0;
+  const Bytes16 crs = {CR, CR, CR, CR, CR, CR, CR, CR, CR, CR, CR, CR, CR, CR, CR, CR};
+  while (i + 16 <= count) {
+    Bytes16 lanes = {};
+    for (int blocks = 0; blocks < 255 && i + 16 <= count; ++blocks, i += 16) {
+      Bytes16 v;
+      std::memcpy(&v, buf + i, 16);
+      lanes -= reinterpret_cast<Bytes16>(v == crs);
+    }
+    for (int k = 0; k < 16; ++k) n += lanes[k];
+  }
+  for (; i < count; ++i) n += buf[i] == CR;
+  return n;
 }
 
 bool isWordChar(char c) { return wordChars[static_cast<uint8_t>(c)]; }
@@ -391,10 +408,15 @@ void TEditor::deleteRange(uint16_t startPtr, uint16_t endPtr, bool delSelect) {
   // it, as a backward one; the cursor stays put between them, so both join one undo
   // store in text order. A line break split by the first part is mended only at the
   // end, so that the second part still starts at the cursor.
+  // The two parts are selected only to be removed at once: unless a selection was
+  // showing, that needs no redraw beyond what the removal itself asks for.
+  if (hasSelection()) update(ufView);
   char* none = nullptr;
-  setSelect(curPtr, endPtr, true);
+  selStart = curPtr;
+  selEnd = endPtr;
   insertCore(none, 0, 0, canUndo, false, false);
-  setSelect(startPtr, curPtr, false);
+  selStart = startPtr;
+  selEnd = curPtr;
   insertCore(none, 0, 0, canUndo, false, false);
   if (mendSplitLineBreak(canUndo, false)) {
     drawLine = curPos.y;

@@ -4,6 +4,7 @@
 
 #include "editors/editor.h"
 #include "editors/keymaps.h"
+#include "framework/scrollbar.h"
 #include "platform/keycodes.h"
 
 namespace {
@@ -193,9 +194,11 @@ void TEditor::handleEvent(TEvent& event) {
 }
 
 void TEditor::checkScrollBar(const TEvent& event, TScrollBar* p, int& d) {
-  (void)event;
-  (void)p;
-  (void)d;
+  // The view follows the bar; the cursor stays where it is.
+  if (p && event.infoPtr == p && p->value != d) {
+    d = p->value;
+    update(ufView);
+  }
 }
 
 void TEditor::setCmdState(uint16_t command, bool enable) {

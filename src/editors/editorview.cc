@@ -4,6 +4,7 @@
 
 #include "editors/editor.h"
 #include "editors/indicator.h"
+#include "framework/scrollbar.h"
 
 using platform::Cell;
 using platform::makeCell;
@@ -26,6 +27,8 @@ void TEditor::doUpdate() {
     const int row = curPos.y - delta.y;
     if (row >= 0 && row < size.y) drawLines(row, 1, lineStart(curPtr));
   }
+  if (hScrollBar) hScrollBar->setParams(delta.x, 0, limit.x - size.x, size.x / 2, 1);
+  if (vScrollBar) vScrollBar->setParams(delta.y, 0, limit.y - size.y, size.y - 1, 1);
   if (indicator) indicator->setValue(curPos, modified);
   if (state & sfActive) updateCommands();
   updateFlags = 0;
@@ -130,6 +133,9 @@ void TEditor::changeBounds(const TRect& bounds) {
 void TEditor::setState(uint16_t aState, bool enable) {
   TView::setState(aState, enable);
   if (aState == sfActive) {
+    // The companions show only while the editor is active.
+    if (hScrollBar) hScrollBar->setState(sfVisible, enable);
+    if (vScrollBar) vScrollBar->setState(sfVisible, enable);
     if (indicator) indicator->setState(sfVisible, enable);
     updateCommands();
   } else if (aState == sfExposed && enable) {

@@ -1,7 +1,8 @@
 #include "editors/indicator.h"
 
-#include <cstdio>
-#include <cstring>
+#include <string>
+
+#include "framework/formatstr.h"
 
 TIndicator::TIndicator(const TRect& bounds) : TView(bounds) { growMode = gfGrowLoY | gfGrowHiY; }
 
@@ -12,10 +13,10 @@ void TIndicator::draw() {
   TDrawBuffer b;
   b.moveChar(0, frame, color, size.x);
   if (modified) b.putChar(0, 15);
-  char text[32];
-  std::snprintf(text, sizeof text, " %d:%d ", location.y + 1, location.x + 1);
-  const char* colon = std::strchr(text, ':');
-  const int at = 8 - static_cast<int>(colon - text + 1);
+  std::string text = formatStr(" %d:%d ", {location.y + 1, location.x + 1});
+  if (text.size() > 15) text.resize(15);
+  // The colon lands on cell 7.
+  const int at = 8 - static_cast<int>(text.find(':') + 1);
   b.moveStr(at, text, color);
   writeLine(0, 0, size.x, 1, b);
 }

@@ -1,0 +1,257 @@
+// The editor on the largest text (65520 bytes of 39-character lines ending in CR LF):
+// moving the cursor to the end and back, typing and deleting, drawing a full screen
+// and line moves over the whole text. The keyboard runs go through handleEvent in a
+// window on the headless screen, redrawing as they would for a user, and count the
+// heap allocations they make.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "editors/editors.h"
+#include "framework/application.h"
+#include "framework/desktop.h"
+#include "framework/scrollbar.h"
+#include "framework/window.h"
+#include "platform/headless.h"
+#include "platform/keycodes.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+// Counting replacements of the global allocation functions. GCC warns that free()
+// meets memory from operator new, not seeing that both are these.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+// The benchmark text: lines of lower-case words numbered L0001 onwards, each exactly
+// 39 characters, made by a fixed linear congruential generator, cut at 65520 bytes.
+std::string benchText() {
+  static const char* const words[] = {
+      "alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel", "india", "juliet",
+      "kilo", "lima", "mike", "november", "oscar", "papa", "quebec", "romeo", "sierra", "tango",
+      "uniform", "victor", "whiskey", "xray", "yankee", "zulu", "window", "menu", "dialog",
+      "desktop", "editor", "buffer", "cursor", "screen", "mouse", "key", "line", "file", "text",
+      "view", "group", "stream", "scroll", "page", "frame", "border", "title", "status", "clock",
+      "calc", "note", "find", "replace", "undo", "redo", "copy", "paste", "cut", "block", "mark",
+      "indent", "tab", "space", "word", "char", "byte", "open", "close", "save", "load", "quit",
+      "help", "zoom", "tile", "cascade", "next", "prev", "move", "size"};
+  const size_t wordCount = sizeof words / sizeof words[0];
+  uint32_t seed = 20240601;
+  auto below = [&seed](uint32_t n) {
+    seed = 1664525u * seed + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  std::string text;
+  for (int number = 1; text.size() < maxBufSize; ++number) {
+    char head[16];
+    std::snprintf(head, sizeof head, "L%04d", number);
+    std::string line = head;
+    for (;;) {
+      const char* w = words[below(wordCount)];
+      if (line.size() + 1 + std::strlen(w) > 39) break;
+      line += ' ';
+      line += w;
+    }
+    const size_t gap = 39 - line.size();
+    if (gap == 1) {
+      line += '.';
+    } else if (gap >= 2) {
+      line += ' ';
+      for (size_t i = 0; i < gap - 1; ++i) line += static_cast<char>('a' + below(26));
+    }
+    text += line + "\r\n";
+  }
+  text.resize(maxBufSize);
+  return text;
+}
+
+class BenchApp : public TApplication {
+ public:
+  BenchApp() { initProgram(); }
+};
+
+// An 80x25 headless screen with one editor window covering the desktop, holding the
+// benchmark text.
+struct Screen {
+  platform::HeadlessPlatform host{80, 25};
+  BenchApp* app = nullptr;
+  TEditor* editor = nullptr;
+
+  Screen() {
+    platform::setHost(&host);
+    app = new BenchApp;
+    TRect r = desktop->getExtent();
+    auto* win = new TWindow(r, "bench", 1);
+    const TPoint s = win->size;
+    auto* h = new TScrollBar(TRect(18, s.y - 1, s.x - 2, s.y));
+    auto* v = new TScrollBar(TRect(s.x - 1, 1, s.x, s.y - 1));
+    auto* ind = new TIndicator(TRect(2, s.y - 1, 16, s.y));
+    win->insert(h);
+    win->insert(v);
+    win->insert(ind);
+    TRect inner = win->getExtent();
+    inner.grow(-1, -1);
+    editor = new TEditor(inner, h, v, ind, maxBufSize);
+    win->insert(editor);
+    const std::string text = benchText();
+    std::memcpy(editor->buffer, text.data(), text.size());
+    editor->setBufLen(static_cast<uint16_t>(text.size()));
+    desktop->insert(win);
+  }
+  ~Screen() {
+    delete app;
+    platform::setHost(nullptr);
+  }
+  void key(uint16_t code) {
+    TEvent e;
+    e.what = evKeyDown;
+    e.keyCode = code;
+    app->handleEvent(e);
+  }
+};
+
+// The primitive: the gap crosses the whole text and back.
+void BM_CursorToEndAndBack(benchmark::State& state) {
+  TEditor e(TRect(0, 0, 78, 23), nullptr, nullptr, nullptr, maxBufSize);
+  const std::string text = benchText();
+  std::memcpy(e.buffer, text.data(), text.size());
+  e.setBufLen(static_cast<uint16_t>(text.size()));
+  for (auto _ : state) {
+    e.setCurPtr(e.bufLen, 0);
+    e.setCurPtr(0, 0);
+    benchmark::DoNotOptimize(e.curPos);
+  }
+  state.SetBytesProcessed(state.iterations() * 2 * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_CursorToEndAndBack);
+
+// Ctrl+PgDn and Ctrl+PgUp as keys: the move, the scroll and the full redraws.
+void BM_CursorKeysToEndAndBack(benchmark::State& state) {
+  Screen screen;
+  for (auto _ : state) {
+    screen.key(kbCtrlPgDn);
+    screen.key(kbCtrlPgUp);
+  }
+}
+BENCHMARK(BM_CursorKeysToEndAndBack);
+
+// The typing runs work on the largest buffer with 1000 bytes of its text deleted, so
+// that there is room for what they type: 25 lines of 39 letters and an Enter, typed in
+// the middle of the text, each letter redrawing its line and each Enter the view.
+void makeRoom(Screen& screen) {
+  TEditor& e = *screen.editor;
+  e.setCurPtr(e.lineMove(0, 800), 0);
+  e.deleteRange(e.curPtr, static_cast<uint16_t>(e.curPtr + 1000), false);
+  e.setCurPtr(0, 0);  // moving on forgets the deleted text
+  e.setCurPtr(e.lineMove(0, 800), 0);
+  e.trackCursor(true);
+}
+
+void type1000(Screen& screen) {
+  for (int line = 0; line < 25; ++line) {
+    for (int i = 0; i < 39; ++i) screen.key(platform::charKeyCode(static_cast<uint8_t>('a' + i % 26)));
+    screen.key(kbEnter);
+  }
+}
+
+void delete1000(Screen& screen) {
+  for (int i = 0; i < 1000; ++i) screen.key(kbBack);
+}
+
+void perKey(benchmark::State& state, long allocs) {
+  const double keys = 1000.0 * static_cast<double>(state.iterations());
+  state.counters["allocs/key"] = benchmark::Counter(static_cast<double>(allocs) / keys);
+  state.counters["per key"] = benchmark::Counter(keys, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Type1000(benchmark::State& state) {
+  Screen screen;
+  makeRoom(screen);
+  long allocs = 0;
+  for (auto _ : state) {
+    const long before = allocations.load();
+    type1000(screen);
+    allocs += allocations.load() - before;
+    state.PauseTiming();
+    delete1000(screen);
+    state.ResumeTiming();
+  }
+  perKey(state, allocs);
+}
+BENCHMARK(BM_Type1000)->Unit(benchmark::kMicrosecond);
+
+void BM_Delete1000(benchmark::State& state) {
+  Screen screen;
+  makeRoom(screen);
+  long allocs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    type1000(screen);
+    state.ResumeTiming();
+    const long before = allocations.load();
+    delete1000(screen);
+    allocs += allocations.load() - before;
+  }
+  perKey(state, allocs);
+}
+BENCHMARK(BM_Delete1000)->Unit(benchmark::kMicrosecond);
+
+// Drawing the whole 78x23 view, from a top line far from the cursor's.
+void BM_DrawFullScreen(benchmark::State& state) {
+  Screen screen;
+  screen.editor->scrollTo(0, 1000);
+  for (auto _ : state) {
+    screen.editor->drawView();
+    benchmark::DoNotOptimize(screen.host.screen().at(1, 2));
+  }
+}
+BENCHMARK(BM_DrawFullScreen);
+
+// A line move from the first line past the last and back.
+void BM_LineMoveWholeText(benchmark::State& state) {
+  Screen screen;
+  TEditor& e = *screen.editor;
+  e.setCurPtr(e.bufLen / 2, 0);
+  for (auto _ : state) {
+    uint16_t p = e.lineMove(5, e.limit.y);
+    p = e.lineMove(p, -e.limit.y);
+    benchmark::DoNotOptimize(p);
+  }
+  state.SetBytesProcessed(state.iterations() * 2 * e.bufLen);
+}
+BENCHMARK(BM_LineMoveWholeText);
+
+// One Down key that scrolls the view by a line.
+void BM_DownThatScrolls(benchmark::State& state) {
+  Screen screen;
+  TEditor& e = *screen.editor;
+  e.setCurPtr(e.lineMove(0, e.size.y - 1), 0);
+  for (auto _ : state) {
+    if (e.curPos.y + 2 >= e.limit.y) {
+      state.PauseTiming();
+      e.setCurPtr(e.lineMove(0, e.size.y - 1), 0);
+      e.scrollTo(0, 0);
+      state.ResumeTiming();
+    }
+    screen.key(kbDown);
+  }
+}
+BENCHMARK(BM_DownThatScrolls);
+
+}  // namespace

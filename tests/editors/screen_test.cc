@@ -1,0 +1,489 @@
+// The editor on the headless screen, in a window with two scroll bars and an
+// indicator: drawing with tabs and selections, scrolling, what a keystroke redraws,
+// the key maps, the mouse, the wheel, pasted text and the enabled commands.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editors/editors.h"
+#include "framework/scrollbar.h"
+#include "framework/window.h"
+#include "platform/keycodes.h"
+#include "support/editor_support.h"
+#include "support/framework_fixture.h"
+
+namespace {
+
+using platform::MouseAction;
+using quilltest::invariantsHold;
+using quilltest::loadText;
+using quilltest::textOf;
+
+// Records the events convertEvent hands on, to see the commands that keys become.
+class RecordingEditor : public TEditor {
+ public:
+  using TEditor::TEditor;
+  void convertEvent(TEvent& event) override {
+    TEditor::convertEvent(event);
+    if (event.what == evCommand) commands.push_back(event.command);
+  }
+  std::vector<uint16_t> commands;
+};
+
+struct Key {
+  uint16_t code;
+  uint8_t shift = 0;
+};
+
+class EditorScreen : public quilltest::ScreenTest {
+ protected:
+  // A window of w x h at the desktop's top left (screen row 1), its frame holding the
+  // scroll bars and the indicator where an edit window puts them, and an editor in
+  // its interior: editor cell (x, y) is screen cell (x + 1, y + 2).
+  void open(std::string_view text, int w = 40, int h = 12, uint16_t bufSize = 8192) {
+    start();
+    win = new TWindow(TRect(0, 0, w, h), "Edit", 1);
+    hbar = new TScrollBar(TRect(18, h - 1, w - 2, h));
+    vbar = new TScrollBar(TRect(w - 1, 1, w, h - 1));
+    ind = new TIndicator(TRect(2, h - 1, 16, h));
+    for (TView* v : {static_cast<TView*>(hbar), static_cast<TView*>(vbar), static_cast<TView*>(ind)}) {
+      v->hide();
+      win->insert(v);
+    }
+    TRect r = win->getExtent();
+    r.grow(-1, -1);
+    editor = new RecordingEditor(r, hbar, vbar, ind, bufSize);
+    win->insert(editor);
+    loadText(*editor, text);
+    desktop->insert(win);
+  }
+  std::string editorRow(int y) const { return text(1, y + 2, editor->size.x); }
+  uint8_t normal() const { return editor->mapColor(1); }
+  uint8_t selected() const { return editor->mapColor(2); }
+  void keys(std::initializer_list<Key> ks) {
+    for (const Key& k : ks) host.pushKey(k.code, k.shift);
+  }
+  // Fills the editor's area of the screen with a marker, to see what is rewritten.
+  void markEditorArea() {
+    for (int y = 0; y < editor->size.y; ++y)
+      for (int x = 0; x < editor->size.x; ++x) host.screen().at(x + 1, y + 2) = platform::makeCell('#', 0x07);
+  }
+  bool rowMarked(int y) const { return editorRow(y) == std::string(editor->size.x, '#'); }
+
+  TWindow* win = nullptr;
+  TScrollBar* hbar = nullptr;
+  TScrollBar* vbar = nullptr;
+  TIndicator* ind = nullptr;
+  RecordingEditor* editor = nullptr;
+};
+
+TEST_F(EditorScreen, DrawsTabsControlCharactersAndBlankRowsBelowTheText) {
+  open("abc\tX\r\na\nb\x01\r\n\tlast");
+  EXPECT_EQ(editorRow(0).substr(0, 10), "abc     X ");
+  EXPECT_EQ(host.charAt(1 + 1, 3), 0x0A);  // a lone LF is a character of its line
+  EXPECT_EQ(host.charAt(1 + 3, 3), 0x01);
+  EXPECT_EQ(editorRow(2).substr(0, 13), "        last ");
+  for (int y = 3; y < editor->size.y; ++y) EXPECT_EQ(editorRow(y), std::string(editor->size.x, ' ')) << y;
+  EXPECT_EQ(attrs(1, 2, 10), std::vector<uint8_t>(10, normal()));
+  EXPECT_NE(normal(), selected());
+}
+
+TEST_F(EditorScreen, SelectionColoursFollowTheLineBreaksItCovers) {
+  // line 0 "zero", line 1 "one two", line 2 "three", line 3 "four five", line 4 "x"
+  open("zero\r\none two\r\nthree\r\nfour five\r\nx");
+  const int w = editor->size.x;
+  const uint8_t N = normal(), S = selected();
+  editor->setSelect(10, 26, false);  // from "two" to the blank in "four five"
+  auto row = [&](int y) { return attrs(1, y + 2, w); };
+  std::vector<uint8_t> line1(w, S);
+  for (int x = 0; x < 4; ++x) line1[x] = N;
+  std::vector<uint8_t> line3(w, N);
+  for (int x = 0; x < 4; ++x) line3[x] = S;
+  EXPECT_EQ(row(0), std::vector<uint8_t>(w, N));
+  EXPECT_EQ(row(1), line1);
+  EXPECT_EQ(row(2), std::vector<uint8_t>(w, S));
+  EXPECT_EQ(row(3), line3);
+
+  // Ending at a CR leaves the rest of the row normal; taking the CR paints it.
+  editor->setSelect(6, 13, false);
+  std::vector<uint8_t> toCR(w, N);
+  for (int x = 0; x < 7; ++x) toCR[x] = S;
+  EXPECT_EQ(row(1), toCR);
+  editor->setSelect(6, 15, false);
+  EXPECT_EQ(row(1), std::vector<uint8_t>(w, S));
+  EXPECT_EQ(row(2), std::vector<uint8_t>(w, N));
+
+  // A tab takes the colour of its run.
+  editor->setCurPtr(0, 0);
+  loadText(*editor, "ab\tc");
+  editor->setSelect(2, 3, true);
+  EXPECT_EQ(attrs(1, 2, 9), (std::vector<uint8_t>{N, N, S, S, S, S, S, S, N}));
+  EXPECT_EQ(editorRow(0).substr(0, 9), "ab      c");
+}
+
+TEST_F(EditorScreen, AShortTextCannotBeScrolledAndItsBarHasNoRange) {
+  open("one\r\ntwo\r\nthree", 40, 12);
+  ASSERT_EQ(editor->size.y, 10);
+  editor->scrollTo(0, 5);
+  EXPECT_EQ(editor->delta.y, 0);
+  EXPECT_EQ(vbar->maxVal, 0);
+  EXPECT_EQ(hbar->maxVal, maxLineLength - editor->size.x);
+  EXPECT_EQ(vbar->pgStep, editor->size.y - 1);
+  EXPECT_EQ(hbar->pgStep, editor->size.x / 2);
+  EXPECT_EQ(editorRow(2).substr(0, 6), "three ");
+  EXPECT_EQ(editorRow(3), std::string(editor->size.x, ' '));
+}
+
+TEST_F(EditorScreen, ColumnsPastTheLastScrollableOneStayHidden) {
+  open(std::string(300, 'q') + "\r\nend", 80, 12);
+  editor->setCurPtr(290, 0);
+  editor->trackCursor(false);
+  EXPECT_EQ(editor->delta.x, maxLineLength - editor->size.x);
+  EXPECT_EQ(hbar->value, editor->delta.x);
+  runApp();
+  EXPECT_FALSE(host.cursor().visible);
+  EXPECT_EQ(editorRow(0), std::string(editor->size.x, 'q'));
+}
+
+TEST_F(EditorScreen, TheScrollBarMovesTheViewAndTheNextMoveBringsTheCursorBack) {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "line " + std::to_string(i) + "\r\n";
+  open(text);
+  vbar->setValue(20);
+  EXPECT_EQ(editor->delta.y, 20);
+  EXPECT_EQ(editor->curPos.y, 0);
+  EXPECT_EQ(editorRow(0).substr(0, 8), "line 20 ");
+  keys({{kbRight}});
+  runApp();
+  EXPECT_EQ(editor->curPtr, 1);
+  EXPECT_EQ(editor->delta.y, 0);  // centred on line 0: the top of the text
+  // A cursor line scrolled out of view comes back to the middle row.
+  editor->setCurPtr(editor->lineMove(0, 25), 0);
+  vbar->setValue(0);
+  keys({{kbRight}});
+  runApp();
+  EXPECT_EQ(editor->curPos.y, 25);
+  EXPECT_EQ(editor->delta.y, 25 - editor->size.y / 2);
+  // One still in view scrolls no more than needed.
+  keys({{kbCtrlPgDn}});
+  runApp();
+  EXPECT_EQ(editor->curPos.y, 50);
+  EXPECT_EQ(editor->delta.y, 50 - editor->size.y + 1);
+}
+
+TEST_F(EditorScreen, TypingRewritesOneRowAndEnterTheWholeView) {
+  open("first\r\nsecond\r\nthird");
+  editor->setCurPtr(10, 0);  // inside "second"
+  runApp();
+  markEditorArea();
+  keys({{'x'}});
+  runApp();
+  EXPECT_EQ(editorRow(1).substr(0, 8), "secxond ");
+  for (int y : {0, 2, 3, 9}) EXPECT_TRUE(rowMarked(y)) << y;
+
+  // So does deleting within the line, forwards and backwards.
+  markEditorArea();
+  keys({{kbBack}, {kbDel}});
+  runApp();
+  EXPECT_EQ(editorRow(1).substr(0, 6), "secnd ");
+  for (int y : {0, 2, 3, 9}) EXPECT_TRUE(rowMarked(y)) << y;
+
+  markEditorArea();
+  keys({{kbEnter}});
+  runApp();
+  for (int y = 0; y < editor->size.y; ++y) EXPECT_FALSE(rowMarked(y)) << y;
+  EXPECT_EQ(editorRow(1).substr(0, 4), "sec ");
+  EXPECT_EQ(editorRow(2).substr(0, 3), "nd ");
+}
+
+TEST_F(EditorScreen, TheIndicatorShowsLineAndColumnWithTheColonOnCellSeven) {
+  open("");
+  const int y = 12;  // the window's bottom line
+  EXPECT_EQ(text(2, y, 14), "═════ 1:1 ════");
+  EXPECT_EQ(host.charAt(2 + 7, y), ':');
+  EXPECT_EQ(ind->getColor(1), host.attrAt(2, y));
+
+  ind->setValue({9, 999}, true);
+  EXPECT_EQ(text(2, y, 14), "☼═ 1000:10 ═══");
+  EXPECT_EQ(host.charAt(2 + 7, y), ':');
+
+  ind->setState(sfDragging, true);
+  EXPECT_EQ(text(2, y, 14), "☼─ 1000:10 ───");
+  EXPECT_EQ(host.attrAt(3, y), ind->mapColor(2));
+  ind->setState(sfDragging, false);
+  EXPECT_EQ(text(2, y, 14), "☼═ 1000:10 ═══");
+  EXPECT_EQ(host.attrAt(3, y), ind->mapColor(1));
+}
+
+TEST_F(EditorScreen, TheIndicatorFollowsTheCursorAndTheModifiedMark) {
+  open("ab\r\ncd");
+  keys({{kbDown}, {kbEnd}});
+  runApp();
+  EXPECT_EQ(text(2, 12, 14), "═════ 2:3 ════");
+  keys({{'!'}});
+  runApp();
+  EXPECT_EQ(text(2, 12, 14), "☼════ 2:4 ════");
+}
+
+TEST_F(EditorScreen, CompanionsAndCommandsFollowTheActiveEditor) {
+  open("some text");
+  EXPECT_TRUE(hbar->getState(sfVisible) && vbar->getState(sfVisible) && ind->getState(sfVisible));
+  TEditor clip(TRect(0, 0, 10, 2), nullptr, nullptr, nullptr, 100);
+  clip.canUndo = false;
+  clipboard = &clip;
+
+  editor->setSelect(0, 4, false);
+  for (uint16_t c : {cmCut, cmCopy, cmClear, cmFind, cmReplace, cmSearchAgain})
+    EXPECT_TRUE(TView::commandEnabled(c)) << c;
+  EXPECT_FALSE(TView::commandEnabled(cmPaste));
+  EXPECT_FALSE(TView::commandEnabled(cmUndo));
+  keys({{kbCtrlIns}, {'Z'}});
+  runApp();
+  EXPECT_TRUE(TView::commandEnabled(cmPaste));
+  EXPECT_TRUE(TView::commandEnabled(cmUndo));
+  EXPECT_FALSE(TView::commandEnabled(cmCopy));
+
+  // Another window takes the focus: every editing command goes off, and the companions
+  // of the passive editor hide.
+  desktop->insert(new TWindow(TRect(30, 5, 60, 15), "Other", 2));
+  for (uint16_t c : {cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmFind, cmReplace, cmSearchAgain})
+    EXPECT_FALSE(TView::commandEnabled(c)) << c;
+  EXPECT_FALSE(hbar->getState(sfVisible) || vbar->getState(sfVisible) || ind->getState(sfVisible));
+  clipboard = nullptr;
+}
+
+struct KeyCase {
+  const char* name;
+  const char* before;
+  uint16_t cursor;
+  std::vector<Key> keys;
+  const char* after;
+  uint16_t selStart, selEnd;  // the cursor is at selEnd unless selStart comes later
+  bool cursorAtStart = false;
+};
+
+TEST_F(EditorScreen, KeysAndTheirPrefixes) {
+  const uint8_t S = kbLeftShift;
+  const KeyCase cases[] = {
+      {"Ctrl+K B starts marking", "abcd", 1, {{kbCtrlK}, {'B'}, {kbRight}, {kbRight}}, "abcd", 1, 3},
+      {"Ctrl+K b", "abcd", 1, {{kbCtrlK}, {'b'}, {kbRight}}, "abcd", 1, 2},
+      {"Ctrl+K Ctrl+B", "abcd", 1, {{kbCtrlK}, {kbCtrlB}, {kbRight}}, "abcd", 1, 2},
+      {"Ctrl+K X inserts X", "ab", 1, {{kbCtrlK}, {'X', S}}, "aXb", 2, 2},
+      {"Ctrl+K x inserts x", "ab", 1, {{kbCtrlK}, {'x'}}, "axb", 2, 2},
+      {"Ctrl+K then an unknown control key passes", "ab", 1, {{kbCtrlK}, {kbCtrlX}, {kbLeft}}, "ab", 0, 0},
+      {"Ctrl+Q Left does nothing, then Left moves", "abc", 2, {{kbCtrlQ}, {kbLeft}, {kbLeft}}, "abc", 1, 1},
+      {"Ctrl+Q c goes to the text's end", "ab\r\ncd", 1, {{kbCtrlQ}, {'c'}}, "ab\r\ncd", 6, 6},
+      {"Ctrl+Q s", "ab\r\ncd", 5, {{kbCtrlQ}, {'s'}}, "ab\r\ncd", 4, 4},
+      {"Ctrl+Q Ctrl+D", "ab\r\ncd", 4, {{kbCtrlQ}, {kbCtrlD}}, "ab\r\ncd", 6, 6},
+      {"Enter and Backspace", "ab", 1, {{kbEnter}, {kbBack}, {kbBack}}, "b", 0, 0},
+      {"Tab inserts a tab", "ab", 1, {{kbTab}}, "a\tb", 2, 2},
+      {"Esc and Ctrl+Enter pass", "ab", 1, {{kbEsc}, {kbCtrlEnter}}, "ab", 1, 1},
+      {"Ctrl+Backspace is a character", "ab", 1, {{kbCtrlBack}}, "a\x7F" "b", 2, 2},
+      {"Shift+Left selects", "abc", 2, {{kbLeft, S}}, "abc", 1, 2, true},
+      {"Shift+Home selects to the line start", "xy\r\nabc", 6, {{kbHome, S}}, "xy\r\nabc", 4, 6, true},
+      {"Shift with grey plus and minus types nothing", "ab", 1, {{kbGrayPlus, S}, {kbGrayMinus, S}}, "ab", 1, 1},
+      {"Ctrl+Y deletes the line and its break", "one\r\ntwo\r\nsix", 6, {{kbCtrlY}}, "one\r\nsix", 5, 5},
+      {"Ctrl+Y on the last line", "one\r\ntwo", 6, {{kbCtrlY}}, "one\r\n", 5, 5},
+      {"Ctrl+T deletes to the next word", "one two", 1, {{kbCtrlT}}, "otwo", 1, 1},
+      {"Ctrl+Q Y keeps the CR", "one\r\ntwo", 1, {{kbCtrlQ}, {'Y'}}, "o\r\ntwo", 1, 1},
+      {"Ctrl+Q H deletes back to the line start", "one\r\ntwo", 7, {{kbCtrlQ}, {'h'}}, "one\r\no", 5, 5},
+      {"Backspace deletes the selection", "abcd", 3, {{kbLeft, S}, {kbLeft, S}, {kbBack}}, "ad", 1, 1},
+      {"Del deletes the selection", "abcd", 1, {{kbRight, S}, {kbRight, S}, {kbDel}}, "ad", 1, 1},
+      {"Ctrl+T drops the selection", "ab cd", 2, {{kbLeft, S}, {kbCtrlT}}, "acd", 1, 1},
+      {"overwrite replaces a letter", "abc", 1, {{kbIns}, {'X', S}}, "aXc", 2, 2},
+      {"overwrite inserts before the CR", "ab\r\nc", 2, {{kbIns}, {'X', S}, {'Y', S}}, "abXY\r\nc", 4, 4},
+      {"overwrite replaces only a selection", "abcd", 1, {{kbIns}, {kbRight, S}, {'X', S}}, "aXcd", 2, 2},
+      {"Ctrl+U after typing", "ab", 1, {{'x'}, {'y'}, {kbCtrlU}}, "ab", 1, 1},
+      {"Ctrl+U after a move does nothing", "ab", 1, {{'x'}, {kbRight}, {kbCtrlU}}, "axb", 3, 3},
+      {"Ctrl+K Y cuts into nothing without a clipboard", "ab", 0, {{kbRight, S}, {kbCtrlK}, {'Y'}}, "ab", 0, 1, false},
+  };
+  for (const KeyCase& c : cases) {
+    open(c.before);
+    editor->setCurPtr(c.cursor, 0);
+    for (const Key& k : c.keys) host.pushKey(k.code, k.shift);
+    runApp();
+    EXPECT_EQ(textOf(*editor), c.after) << c.name;
+    EXPECT_EQ(editor->selStart, c.selStart) << c.name;
+    EXPECT_EQ(editor->selEnd, c.selEnd) << c.name;
+    EXPECT_EQ(editor->curPtr, c.cursorAtStart ? c.selStart : c.selEnd) << c.name;
+    EXPECT_EQ(editor->keyState, 0) << c.name;
+    EXPECT_TRUE(invariantsHold(*editor)) << c.name;
+  }
+}
+
+TEST_F(EditorScreen, KeysTheEditorDoesNotKnowReachItsOwners) {
+  open("ab");
+  for (uint16_t code : {kbEsc, kbCtrlEnter, kbF3, kbAltX, kbShiftTab, kbCtrlW}) {
+    TEvent e = keyEvent(code);
+    editor->handleEvent(e);
+    EXPECT_EQ(e.what, evKeyDown) << code;
+    EXPECT_EQ(e.keyCode, code);
+  }
+  for (uint16_t command : {cmSave, cmSaveAs, cmUpdateTitle, cmQuit}) {
+    TEvent e = commandEvent(command);
+    editor->handleEvent(e);
+    EXPECT_EQ(e.what, evCommand) << command;
+  }
+}
+
+TEST_F(EditorScreen, APrefixSurvivesAClickAndStillTakesTheNextKey) {
+  open("abc\r\ndef");
+  keys({{kbCtrlQ}});
+  host.pushClick(1 + 2, 2 + 1);
+  keys({{'F', kbLeftShift}, {kbCtrlK}, {kbCtrlL}});
+  runApp();
+  EXPECT_EQ(editor->curPtr, 7);  // the click placed the cursor
+  EXPECT_EQ(editor->commands, (std::vector<uint16_t>{cmFind}));
+  EXPECT_EQ(textOf(*editor), "abc\r\ndef");  // Ctrl+K Ctrl+L is no command and no text
+}
+
+TEST_F(EditorScreen, PageDownMovesAPageAndScrollsOnlyWhatIsNeeded) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "row" + std::to_string(i) + "\r\n";
+  open(text, 40, 22);
+  ASSERT_EQ(editor->size.y, 20);
+  editor->setCurPtr(editor->lineMove(0, 3), 0);
+  keys({{kbPgDn}});
+  runApp();
+  EXPECT_EQ(editor->curPos.y, 22);
+  EXPECT_EQ(editor->delta.y, 3);
+  EXPECT_EQ(editor->curPos.y - editor->delta.y, editor->size.y - 1);
+}
+
+TEST_F(EditorScreen, AClickPlacesTheCursorAndADragSelects) {
+  open("first line\r\nsecond line\r\n\tthird");
+  host.pushClick(1 + 3, 2 + 1);  // "second", column 3
+  runApp();
+  EXPECT_EQ(editor->curPtr, 15);
+  EXPECT_FALSE(editor->hasSelection());
+
+  host.pushClick(1 + 30, 2 + 0);  // right of the first line: its end
+  runApp();
+  EXPECT_EQ(editor->curPtr, 10);
+  host.pushClick(1 + 4, 2 + 2);  // inside the tab's expansion: the tab
+  runApp();
+  EXPECT_EQ(editor->curPtr, 25);
+  host.pushClick(1 + 4, 2 + 8);  // below the text: its end
+  runApp();
+  EXPECT_EQ(editor->curPtr, editor->bufLen);
+
+  host.pushDrag(1 + 2, 2 + 0, 1 + 4, 2 + 1);
+  runApp();
+  EXPECT_EQ(editor->selStart, 2);
+  EXPECT_EQ(editor->selEnd, 16);
+  EXPECT_EQ(editor->curPtr, 16);
+
+  host.pushClick(1 + 8, 2 + 0, platform::mbLeftButton, kbLeftShift);  // Shift extends
+  runApp();
+  EXPECT_EQ(editor->selStart, 2);
+  EXPECT_EQ(editor->selEnd, 8);
+  EXPECT_EQ(editor->curPtr, 8);
+}
+
+TEST_F(EditorScreen, ADoubleClickSelectsALineAndADragAfterItWholeLines) {
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += "line" + std::to_string(i) + "\r\n";
+  open(text);
+  auto lineAt = [](int n) { return static_cast<uint16_t>(7 * n); };
+  host.pushDoubleClick(1 + 2, 2 + 5);
+  runApp();
+  EXPECT_EQ(editor->selStart, lineAt(5));
+  EXPECT_EQ(editor->selEnd, lineAt(6));
+
+  host.pushMouse(MouseAction::Press, 1 + 2, 2 + 5);
+  host.pushMouse(MouseAction::Release, 1 + 2, 2 + 5, 0);
+  host.pushMouse(MouseAction::Press, 1 + 2, 2 + 5);
+  host.pushMouse(MouseAction::Move, 1 + 3, 2 + 6);
+  host.pushMouse(MouseAction::Move, 1 + 1, 2 + 7);
+  host.pushMouse(MouseAction::Release, 1 + 1, 2 + 7, 0);
+  host.pushWait(1000);
+  runApp();
+  EXPECT_EQ(editor->selStart, lineAt(5));
+  EXPECT_EQ(editor->selEnd, lineAt(8));
+}
+
+TEST_F(EditorScreen, DraggingBelowTheViewScrollsALinePerRepeat) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "l" + std::to_string(i) + "\r\n";
+  open(text);
+  std::vector<int> seen;
+  host.pushMouse(MouseAction::Press, 1 + 1, 2 + 2);
+  host.pushMouse(MouseAction::Move, 1 + 1, 2 + editor->size.y + 3);
+  host.pushWait(500);  // the first repeat comes after repeatDelay
+  for (int i = 0; i < 4; ++i) {
+    host.pushCall([&] { seen.push_back(editor->delta.y); });
+    host.pushWait(55);
+  }
+  host.pushCall([&] { seen.push_back(editor->delta.y); });
+  host.pushMouse(MouseAction::Release, 1 + 1, 2 + editor->size.y + 3, 0);
+  runApp();
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_GT(seen[0], 0);
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i], seen[i - 1] + 1) << i;
+  // The selection runs from the press to the line on the bottom row.
+  EXPECT_EQ(editor->selStart, editor->lineMove(0, 2) + 1);
+  EXPECT_EQ(editor->curPos.y, editor->delta.y + editor->size.y - 1);
+  EXPECT_EQ(editor->curPtr, editor->selEnd);
+
+  // Dragging above the top scrolls back up.
+  const int top = editor->delta.y;
+  host.pushMouse(MouseAction::Press, 1 + 1, 2 + 2);
+  host.pushMouse(MouseAction::Move, 1 + 1, 0);
+  host.pushWait(500 + 3 * 55);
+  host.pushMouse(MouseAction::Release, 1 + 1, 0, 0);
+  runApp();
+  EXPECT_LT(editor->delta.y, top);
+  EXPECT_EQ(editor->curPos.y, editor->delta.y);
+}
+
+TEST_F(EditorScreen, TheWheelScrollsTheViewAndLeavesTheCursor) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "w" + std::to_string(i) + "\r\n";
+  open(text);
+  host.pushMouse(MouseAction::WheelDown, 5, 5, 0);
+  host.pushMouse(MouseAction::WheelDown, 5, 5, 0);
+  runApp();
+  EXPECT_EQ(editor->delta.y, 6);
+  EXPECT_EQ(vbar->value, 6);
+  EXPECT_EQ(editor->curPtr, 0);
+  EXPECT_EQ(editorRow(0).substr(0, 3), "w6 ");
+  host.pushMouse(MouseAction::WheelUp, 5, 5, 0);
+  runApp();
+  EXPECT_EQ(editor->delta.y, 3);
+}
+
+TEST_F(EditorScreen, PastedTextLandsAsItWas) {
+  // No indentation, nothing typed over, and a waiting prefix does not take the first
+  // pasted letter.
+  open("    indented");
+  editor->autoIndent = true;
+  editor->overwrite = true;
+  editor->setCurPtr(4, 0);
+  keys({{kbCtrlK}});
+  host.pushPaste("bob\rx\t");
+  runApp();
+  EXPECT_EQ(textOf(*editor), "    bob\r\nx\tindented");
+  EXPECT_FALSE(editor->selecting);
+  EXPECT_EQ(editor->keyState, 0);
+
+  // Typed, Enter indents.
+  editor->setCurPtr(4, 0);
+  keys({{kbEnter}});
+  runApp();
+  EXPECT_EQ(textOf(*editor), "    \r\n    bob\r\nx\tindented");
+}
+
+TEST_F(EditorScreen, ResizingTheWindowKeepsTheScrollWithinTheText) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "r" + std::to_string(i) + "\r\n";
+  open(text);
+  editor->scrollTo(0, 21);
+  EXPECT_EQ(editor->delta.y, 21);
+  win->growTo(40, 20);
+  EXPECT_EQ(editor->size.y, 18);
+  EXPECT_EQ(editor->delta.y, editor->limit.y - editor->size.y);
+  EXPECT_EQ(editorRow(0).substr(0, 4), "r13 ");
+}
+
+}  // namespace
