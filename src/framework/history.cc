@@ -111,7 +111,9 @@ TPalette& THistory::getPalette() const {
 
 void THistory::draw() {
   TDrawBuffer b;
-  b.moveCStr(0, "\xDE~\x19~\xDD", getColor(0x0102));
+  uint16_t colors = getColor(0x0102);
+  b.moveChar(0, ' ', static_cast<uint8_t>(colors), size.x);
+  b.moveCStr(0, "\xDE~\x19~\xDD", colors);
   writeLine(0, 0, size.x, size.y, b);
 }
 

@@ -121,6 +121,8 @@ TEST_F(FindDialog, RemembersTheTextsOfAcceptedRunsOnly) {
   host.pushCall([&] {
     EXPECT_EQ(text(24, 9, 8), " alpha  ");
     EXPECT_EQ(attr(25, 9), 0x2F);
+    EXPECT_EQ(text(53, 9, 3), "▐↓▌");
+    EXPECT_EQ(attrs(53, 9, 3), (A{0x72, 0x20, 0x72}));
   });
   host.pushText("beta");
   host.pushKey(kbAltC);
