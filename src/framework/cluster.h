@@ -28,6 +28,8 @@
 class TCluster : public TView {
  public:
   TCluster(const TRect& bounds, std::vector<std::string> items);
+  explicit TCluster(TStream& s);
+  void store(TStream& s) const override;
 
   TPalette& getPalette() const override;
   void handleEvent(TEvent& event) override;

@@ -26,6 +26,7 @@
 class TDialog : public TWindow {
  public:
   TDialog(const TRect& bounds, std::string_view aTitle);
+  explicit TDialog(TStream& s) : TWindow(s) {}
 
   TPalette& getPalette() const override;
   void handleEvent(TEvent& event) override;

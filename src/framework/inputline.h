@@ -28,6 +28,8 @@
 class TInputLine : public TView {
  public:
   TInputLine(const TRect& bounds, int aMaxLen);
+  explicit TInputLine(TStream& s);
+  void store(TStream& s) const override;
 
   void draw() override;
   TPalette& getPalette() const override;

@@ -34,6 +34,8 @@ class TScrollBar;
 class TListViewer : public TView {
  public:
   TListViewer(const TRect& bounds, int aNumCols, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar);
+  explicit TListViewer(TStream& s);
+  void store(TStream& s) const override;
 
   void changeBounds(const TRect& bounds) override;
   void draw() override;
@@ -82,6 +84,8 @@ struct TListBoxRec {
 class TListBox : public TListViewer {
  public:
   TListBox(const TRect& bounds, int aNumCols, TScrollBar* aVScrollBar, TScrollBar* aHScrollBar = nullptr);
+  explicit TListBox(TStream& s);
+  void store(TStream& s) const override;
 
   void draw() override;
   void handleEvent(TEvent& event) override;

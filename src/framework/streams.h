@@ -31,9 +31,9 @@
 //   registerObjects:  1 TView, 2 TGroup
 //   registerViews:    3 TFrame, 4 TScrollBar, 5 TWindow, 6 TBackground, 7 TDesktop,
 //                     8 TListViewer
-//   registerDialogs:  20 TDialog, 21 TButton, 22 TStaticText, 23 TLabel,
-//                     24 TInputLine, 25 THistory, 26 TCheckBoxes, 27 TRadioButtons,
-//                     28 TListBox
+//   registerDialogs:  20 TDialog, 21 TButton, 22 TStaticText, 23 TParamText,
+//                     24 TLabel, 25 TInputLine, 26 THistory, 27 TCheckBoxes,
+//                     28 TRadioButtons, 29 TListBox
 //   registerMenus:    40 TMenuBar, 41 TStatusLine
 
 #include <cstddef>
@@ -98,8 +98,9 @@ void registerViews();
 void registerDialogs();
 void registerMenus();
 
-extern TStreamRec rView, rGroup, rFrame, rScrollBar, rWindow, rBackground, rDesktop;
-extern TStreamRec rButton, rStaticText, rParamText, rLabel;
+extern TStreamRec rView, rGroup, rFrame, rScrollBar, rWindow, rBackground, rDesktop, rListViewer;
+extern TStreamRec rDialog, rButton, rStaticText, rParamText, rLabel, rInputLine, rCheckBoxes,
+    rRadioButtons, rListBox;
 extern TStreamRec rMenuBar, rStatusLine;
 
 class TStream {

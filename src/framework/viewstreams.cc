@@ -14,8 +14,13 @@
 //   TWindow      the TGroup form; flags (byte); zoomRect (four signed words); number,
 //                palette (signed words); the frame (subview reference); the title (long
 //                string).
+//   TListViewer  the TView form; hScrollBar, vScrollBar (peer references); numCols
+//                (word); topItem, focused, range (signed longs).
+#include <algorithm>
+
 #include "framework/desktop.h"
 #include "framework/frame.h"
+#include "framework/listviewer.h"
 #include "framework/scrollbar.h"
 #include "framework/window.h"
 #include "framework/streams.h"
@@ -33,6 +38,7 @@ TStreamRec rScrollBar = streamRec<TScrollBar>(4);
 TStreamRec rWindow = streamRec<TWindow>(5);
 TStreamRec rBackground = streamRec<TBackground>(6);
 TStreamRec rDesktop = streamRec<TDesktop>(7);
+TStreamRec rListViewer = streamRec<TListViewer>(8);
 
 void registerObjects() {
   registerType(rView);
@@ -46,6 +52,7 @@ void registerViews() {
   registerType(rWindow);
   registerType(rBackground);
   registerType(rDesktop);
+  registerType(rListViewer);
 }
 
 // --- TView ---------------------------------------------------------------------------
@@ -184,4 +191,40 @@ void TWindow::store(TStream& s) const {
   s.writeInt(palette);
   putSubViewPtr(s, frame);
   s.writeLongString(title);
+}
+
+// --- TListViewer ---------------------------------------------------------------------
+
+namespace {
+
+// A list longer than this is refused, so that item numbers plus a page never overflow.
+constexpr int32_t maxListRange = 1 << 30;
+
+}  // namespace
+
+TListViewer::TListViewer(TStream& s) : TView(s) {
+  getPeerViewPtr(s, hScrollBar);
+  getPeerViewPtr(s, vScrollBar);
+  numCols = s.readWord();
+  topItem = static_cast<int32_t>(s.readLong());
+  focused = static_cast<int32_t>(s.readLong());
+  range = static_cast<int32_t>(s.readLong());
+  // What focusItem and setRange keep; drawing divides by numCols.
+  int last = std::max(range - 1, 0);
+  if (numCols < 1 || numCols > maxViewWidth || range < 0 || range > maxListRange || focused < 0 ||
+      focused > last || topItem < 0 || topItem > last) {
+    s.error(stBadData, 0);
+    numCols = 1;
+    topItem = focused = range = 0;
+  }
+}
+
+void TListViewer::store(TStream& s) const {
+  TView::store(s);
+  putPeerViewPtr(s, hScrollBar);
+  putPeerViewPtr(s, vScrollBar);
+  s.writeWord(static_cast<uint16_t>(numCols));
+  s.writeLong(static_cast<uint32_t>(topItem));
+  s.writeLong(static_cast<uint32_t>(focused));
+  s.writeLong(static_cast<uint32_t>(range));
 }

@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "framework/button.h"
+#include "framework/cluster.h"
 #include "framework/desktop.h"
+#include "framework/dialog.h"
 #include "framework/frame.h"
+#include "framework/inputline.h"
 #include "framework/label.h"
+#include "framework/listviewer.h"
 #include "framework/menus.h"
 #include "framework/scrollbar.h"
 #include "framework/statictext.h"
@@ -679,10 +683,24 @@ void describe(TView* v, std::vector<std::string>& out, int depth = 0) {
          (b->amDefault ? " default" : "");
   if (auto* t = dynamic_cast<TStaticText*>(v)) d += " text '" + t->text + "'";
   if (auto* l = dynamic_cast<TLabel*>(v)) d += " link " + link(l->link);
-  if (auto* g = dynamic_cast<TGroup*>(v)) {
-    d += " current " + std::to_string(g->indexOf(g->current));
-    std::string data(g->dataSize(), '\0');
-    g->getData(data.data());
+  if (auto* i = dynamic_cast<TInputLine*>(v))
+    d += " input '" + i->data + "' max " + std::to_string(i->maxLen) + " at " + std::to_string(i->curPos) + " from " +
+         std::to_string(i->firstPos) + " sel " + std::to_string(i->selStart) + "-" + std::to_string(i->selEnd);
+  if (auto* c = dynamic_cast<TCluster*>(v)) {
+    d += " cluster " + std::to_string(c->value) + " sel " + std::to_string(c->sel);
+    for (const std::string& item : c->strings) d += " '" + item + "'";
+  }
+  if (auto* l = dynamic_cast<TListViewer*>(v))
+    d += " list h " + link(l->hScrollBar) + " v " + link(l->vScrollBar) + " cols " + std::to_string(l->numCols) +
+         " top " + std::to_string(l->topItem) + " focused " + std::to_string(l->focused) + " range " +
+         std::to_string(l->range);
+  if (auto* l = dynamic_cast<TListBox*>(v))
+    for (const std::string& item : l->list()) d += " '" + item + "'";
+  if (auto* g = dynamic_cast<TGroup*>(v)) d += " current " + std::to_string(g->indexOf(g->current));
+  // A list box's record holds a pointer to its own list, so it differs between copies.
+  if (!dynamic_cast<TGroup*>(v) && !dynamic_cast<TListBox*>(v) && v->dataSize() > 0) {
+    std::string data(v->dataSize(), '\0');
+    v->getData(data.data());
     d += " data " + testing::PrintToString(data);
   }
   out.push_back(d);
@@ -703,27 +721,48 @@ class StreamedWindows : public quilltest::ScreenTest {
     start();
   }
 
-  // A window with its frame, two scroll bars and controls; the label comes in front
-  // of the button it names, so it is stored before it.
-  static TWindow* makeWindow() {
-    auto* w = new TWindow(TRect(5, 3, 45, 18), "Sample", 3);
-    w->palette = wpCyanWindow;
-    w->flags = wfMove | wfClose;
-    w->zoomRect = TRect(0, 0, 80, 23);
+  // A window (or a dialog) with its frame, two scroll bars on the frame and controls.
+  // Each label comes in front of the control it names, and the list box in front of
+  // its scroll bar, so their references point at views stored after them.
+  static TWindow* makeWindow(bool dialog) {
+    TWindow* w = dialog ? new TDialog(TRect(5, 2, 65, 22), "Sample")
+                        : new TWindow(TRect(5, 2, 65, 22), "Sample", 3);
+    if (!dialog) {
+      w->palette = wpCyanWindow;
+      w->flags = wfMove | wfClose;
+      w->zoomRect = TRect(0, 0, 80, 23);
+    }
     TScrollBar* v = w->standardScrollBar(sbVertical | sbHandleKeyboard);
     v->setParams(4, 0, 20, 5, 1);
     TScrollBar* h = w->standardScrollBar(sbHorizontal);
     h->setParams(0, 0, 100, 10, 2);
-    w->insert(new TStaticText(TRect(2, 2, 30, 4), "Some text that wraps over two lines"));
-    auto* ok = new TButton(TRect(2, 10, 12, 12), "~O~K", cmOK, bfDefault);
-    auto* cancel = new TButton(TRect(14, 10, 24, 12), "Cancel", cmCancel, bfNormal);
+    w->insert(new TStaticText(TRect(2, 1, 30, 3), "Some text that wraps over two lines"));
+    auto* input = new TInputLine(TRect(12, 4, 30, 5), 20);
+    input->setText("hello");
+    w->insert(input);
+    w->insert(new TLabel(TRect(2, 4, 11, 5), "~N~ame", input));
+    auto* boxes = new TCheckBoxes(TRect(2, 6, 20, 9), {"~A~lpha", "~B~eta", "~G~amma"});
+    boxes->value = 0x0105;  // the first and third boxes, and a bit no box shows
+    w->insert(boxes);
+    auto* radio = new TRadioButtons(TRect(22, 6, 40, 8), {"~O~ne", "~T~wo"});
+    radio->value = 1;
+    w->insert(radio);
+    auto* listBar = new TScrollBar(TRect(28, 10, 29, 15));
+    w->insert(listBar);
+    auto* list = new TListBox(TRect(2, 10, 28, 15), 1, listBar);
+    list->newList({"apple", "banana", "cherry", "date", "elderberry", "fig", "grape"});
+    list->focusItem(5);
+    w->insert(list);
+    auto* ok = new TButton(TRect(2, 16, 12, 18), "~O~K", cmOK, bfDefault);
+    auto* cancel = new TButton(TRect(14, 16, 24, 18), "Cancel", cmCancel, bfNormal);
     w->insert(ok);
     w->insert(cancel);
-    w->insert(new TLabel(TRect(2, 6, 20, 7), "~P~ress", cancel));
-    w->insert(new TParamText(TRect(2, 8, 30, 9)));
+    w->insert(new TParamText(TRect(32, 16, 58, 17)));
     ok->select();
     return w;
   }
+  // Indexes in the window (insertion order, from 1).
+  enum { iFrame = 1, iInput = 5, iLabel = 6, iListBar = 9, iList = 10, iOK = 11, iCancel = 12, iViews = 13 };
 
   // What a window looks like alone on the desktop: every cell's character and colour.
   std::string shown(TWindow* w) {
@@ -739,42 +778,54 @@ class StreamedWindows : public quilltest::ScreenTest {
 };
 
 TEST_F(StreamedWindows, WindowWithFrameScrollBarsAndControlsComesBackTheSame) {
-  TWindow* w = makeWindow();
-  TMemoryStream s;
-  s.put(w);
-  ASSERT_EQ(s.status, stOk);
-  s.setPos(0);
-  auto* copy = s.getAs<TWindow>();
-  ASSERT_NE(copy, nullptr) << "status " << s.status << " info " << s.errorInfo;
-  EXPECT_EQ(s.remaining(), 0u);
+  for (bool dialog : {false, true}) {
+    SCOPED_TRACE(dialog ? "dialog" : "window");
+    TWindow* w = makeWindow(dialog);
+    TMemoryStream s;
+    s.put(w);
+    ASSERT_EQ(s.status, stOk);
+    s.setPos(0);
+    auto* copy = s.getAs<TWindow>();
+    ASSERT_NE(copy, nullptr) << "status " << s.status << " info " << s.errorInfo;
+    EXPECT_EQ(s.remaining(), 0u);
+    EXPECT_EQ(typeid(*copy), typeid(*w));
 
-  std::vector<std::string> expected = described(w);
-  ASSERT_EQ(expected.size(), 9u);
-  EXPECT_EQ(described(copy), expected);
-  ASSERT_NE(copy->frame, nullptr);
-  EXPECT_EQ(copy->frame, copy->last);
-  auto* label = dynamic_cast<TLabel*>(copy->at(7));
-  ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->link, copy->at(6));
+    std::vector<std::string> expected = described(w);
+    ASSERT_EQ(expected.size(), 1u + iViews);
+    EXPECT_EQ(described(copy), expected);
+    EXPECT_EQ(copy->frame, copy->at(iFrame));
+    auto* label = dynamic_cast<TLabel*>(copy->at(iLabel));
+    auto* list = dynamic_cast<TListBox*>(copy->at(iList));
+    ASSERT_TRUE(label && list);
+    EXPECT_EQ(label->link, copy->at(iInput));
+    EXPECT_EQ(list->vScrollBar, copy->at(iListBar));
+    EXPECT_EQ(list->hScrollBar, nullptr);
 
-  // On the desktop the copy looks and works as the original does.
-  std::string original = shown(w);
-  EXPECT_NE(original.find("Sample"), std::string::npos);
-  EXPECT_NE(original.find("Cancel"), std::string::npos);
-  EXPECT_EQ(shown(copy), original);
-  desktop->insert(copy);
-  EXPECT_TRUE(copy->getState(sfActive | sfSelected));
-  EXPECT_EQ(desktop->current, copy);
-  EXPECT_TRUE(copy->at(5)->getState(sfFocused)) << "the OK button has the focus";
-  send(keyEvent(kbTab));
-  EXPECT_TRUE(copy->at(6)->getState(sfFocused));
-  delete copy;
-  delete w;
+    // On the desktop the copy looks and works as the original does.
+    std::string original = shown(w);
+    for (const char* text : {"Sample", "Cancel", "hello", "Alpha", "elderberry"})
+      EXPECT_NE(original.find(text), std::string::npos) << text;
+    EXPECT_EQ(shown(copy), original);
+    desktop->insert(copy);
+    EXPECT_TRUE(copy->getState(sfActive | sfSelected));
+    EXPECT_EQ(desktop->current, copy);
+    EXPECT_TRUE(copy->at(iOK)->getState(sfFocused)) << "the OK button has the focus";
+    send(keyEvent(kbTab));
+    EXPECT_TRUE(copy->at(iCancel)->getState(sfFocused));
+    send(keyEvent(kbAltN));
+    EXPECT_TRUE(copy->at(iInput)->getState(sfFocused)) << "the label reaches its link";
+    send(keyEvent('x'));
+    EXPECT_EQ(dynamic_cast<TInputLine*>(copy->at(iInput))->data, "x");
+    list->focusItem(0);
+    EXPECT_EQ(list->vScrollBar->value, 0) << "the list moves its own scroll bar";
+    delete copy;
+    delete w;
+  }
 }
 
 TEST_F(StreamedWindows, AlsoThroughAFile) {
   TempDir dir;
-  TWindow* w = makeWindow();
+  TWindow* w = makeWindow(true);
   {
     TFileStream out(dir / "window.stm", stCreate);
     out.put(w);
@@ -782,7 +833,7 @@ TEST_F(StreamedWindows, AlsoThroughAFile) {
     ASSERT_EQ(out.status, stOk);
   }
   TFileStream in(dir / "window.stm", stOpenRead);
-  auto* copy = in.getAs<TWindow>();
+  auto* copy = in.getAs<TDialog>();
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(in.remaining(), 0u);
   EXPECT_EQ(described(copy), described(w));
@@ -791,7 +842,7 @@ TEST_F(StreamedWindows, AlsoThroughAFile) {
 }
 
 TEST_F(StreamedWindows, EveryCutOfAStoredWindowIsRefused) {
-  TWindow* w = makeWindow();
+  TWindow* w = makeWindow(false);
   TMemoryStream s;
   s.put(w);
   delete w;
@@ -803,6 +854,58 @@ TEST_F(StreamedWindows, EveryCutOfAStoredWindowIsRefused) {
     EXPECT_EQ(t.status, stReadError) << cut;
     delete p;
   }
+}
+
+// Controls whose fields break what the control keeps true cannot come from store, and
+// drawing or editing them would index past their text or lists.
+TEST_F(StreamedWindows, ControlsWithImpossibleFieldsAreRefused) {
+  auto* input = new TInputLine(TRect(0, 0, 20, 1), 10);
+  input->data = "hello";
+  input->curPos = 2;
+  input->selStart = 1;
+  input->selEnd = 4;
+  auto* boxes = new TCheckBoxes(TRect(0, 0, 20, 3), {"a", "b", "c"});
+  auto* list = new TListBox(TRect(0, 0, 20, 5), 1, nullptr);
+  list->newList({"one", "two", "three"});
+  const size_t at = 2 + viewForm;  // where each control's own fields begin
+  struct Case {
+    const char* what;
+    TView* view;
+    size_t offset;
+    int size;
+    int32_t value;
+  } cases[] = {
+      {"an input line longer than 255", input, 0, 2, 256},
+      {"a text longer than its maximum", input, 0, 2, 4},
+      {"the cursor past the text", input, 8, 2, 6},
+      {"the first shown past the text", input, 10, 2, 6},
+      {"a selection that ends before it starts", input, 12, 2, 5},
+      {"a selection past the text", input, 14, 2, 6},
+      {"a cluster's cursor past its items", boxes, 2, 2, 3},
+      {"no columns", list, 4, 2, 0},
+      {"a first item before the list", list, 6, 4, -1},
+      {"the focus past the list", list, 10, 4, 3},
+      {"a negative range", list, 14, 4, -1},
+      {"more items than the range", list, 18, 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMemoryStream s;
+    s.put(c.view);
+    std::string bytes(s.view());
+    // The unchanged form loads.
+    TMemoryStream t(bytes);
+    TView* p = t.get();
+    EXPECT_NE(p, nullptr);
+    delete p;
+    for (int i = 0; i < c.size; ++i) bytes[at + c.offset + i] = static_cast<char>((c.value >> (8 * i)) & 0xFF);
+    TMemoryStream u(bytes);
+    EXPECT_EQ(u.get(), nullptr);
+    EXPECT_EQ(u.status, stBadData);
+  }
+  delete input;
+  delete boxes;
+  delete list;
 }
 
 TEST_F(StreamedWindows, ADisabledCommandDisablesALoadedButton) {
