@@ -17,6 +17,7 @@
 #include "framework/cluster.h"
 #include "framework/desktop.h"
 #include "framework/dialog.h"
+#include "framework/history.h"
 #include "framework/inputline.h"
 #include "framework/label.h"
 #include "framework/listviewer.h"
@@ -53,6 +54,7 @@ std::string sampleDialog() {
   auto* input = new TInputLine(TRect(12, 4, 30, 5), 20);
   input->setText("hello");
   d->insert(input);
+  d->insert(new THistory(TRect(30, 4, 33, 5), input, 3));
   d->insert(new TLabel(TRect(2, 4, 11, 5), "~N~ame", input));
   d->insert(new TCheckBoxes(TRect(2, 6, 20, 9), {"~A~", "~B~", "~C~"}));
   d->insert(new TRadioButtons(TRect(22, 6, 40, 8), {"~O~ne", "~T~wo"}));

@@ -9,6 +9,8 @@
 //                load time, as it does when a button is made.
 //   TInputLine   the TView form; maxLen (word, at most 255); the text (string, at most
 //                maxLen); curPos, firstPos, selStart, selEnd (words, within the text).
+//   THistory     the TView form; the link (peer reference, an input line); historyId
+//                (byte). The lists themselves live for the run only.
 //   TCheckBoxes, TRadioButtons
 //                the TView form; value, sel (words); the number of items (word), each
 //                item's name (string). sel is an item, or 0 when there are none.
@@ -19,6 +21,7 @@
 #include "framework/button.h"
 #include "framework/cluster.h"
 #include "framework/dialog.h"
+#include "framework/history.h"
 #include "framework/inputline.h"
 #include "framework/label.h"
 #include "framework/listviewer.h"
@@ -31,6 +34,7 @@ TStreamRec rStaticText = streamRec<TStaticText>(22);
 TStreamRec rParamText = streamRec<TParamText>(23);
 TStreamRec rLabel = streamRec<TLabel>(24);
 TStreamRec rInputLine = streamRec<TInputLine>(25);
+TStreamRec rHistory = streamRec<THistory>(26);
 TStreamRec rCheckBoxes = streamRec<TCheckBoxes>(27);
 TStreamRec rRadioButtons = streamRec<TRadioButtons>(28);
 TStreamRec rListBox = streamRec<TListBox>(29);
@@ -43,6 +47,7 @@ void registerDialogs() {
   registerType(rLabel);
   registerType(rDialog);
   registerType(rInputLine);
+  registerType(rHistory);
   registerType(rCheckBoxes);
   registerType(rRadioButtons);
   registerType(rListBox);
@@ -113,6 +118,19 @@ void TInputLine::store(TStream& s) const {
   s.writeWord(static_cast<uint16_t>(firstPos));
   s.writeWord(static_cast<uint16_t>(selStart));
   s.writeWord(static_cast<uint16_t>(selEnd));
+}
+
+// --- THistory -----------------------------------------------------------------------
+
+THistory::THistory(TStream& s) : TView(s) {
+  getPeerViewPtr(s, link);
+  historyId = s.readByte();
+}
+
+void THistory::store(TStream& s) const {
+  TView::store(s);
+  putPeerViewPtr(s, link);
+  s.writeByte(historyId);
 }
 
 // --- Clusters ------------------------------------------------------------------------

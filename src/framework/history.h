@@ -67,6 +67,8 @@ class THistoryWindow : public TWindow {
 class THistory : public TView {
  public:
   THistory(const TRect& bounds, TInputLine* aLink, uint8_t aHistoryId);
+  explicit THistory(TStream& s);
+  void store(TStream& s) const override;
 
   void draw() override;
   TPalette& getPalette() const override;

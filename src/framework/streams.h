@@ -99,8 +99,8 @@ void registerDialogs();
 void registerMenus();
 
 extern TStreamRec rView, rGroup, rFrame, rScrollBar, rWindow, rBackground, rDesktop, rListViewer;
-extern TStreamRec rDialog, rButton, rStaticText, rParamText, rLabel, rInputLine, rCheckBoxes,
-    rRadioButtons, rListBox;
+extern TStreamRec rDialog, rButton, rStaticText, rParamText, rLabel, rInputLine, rHistory,
+    rCheckBoxes, rRadioButtons, rListBox;
 extern TStreamRec rMenuBar, rStatusLine;
 
 class TStream {

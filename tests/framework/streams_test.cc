@@ -12,6 +12,7 @@
 #include "framework/desktop.h"
 #include "framework/dialog.h"
 #include "framework/frame.h"
+#include "framework/history.h"
 #include "framework/inputline.h"
 #include "framework/label.h"
 #include "framework/listviewer.h"
@@ -686,6 +687,7 @@ void describe(TView* v, std::vector<std::string>& out, int depth = 0) {
   if (auto* i = dynamic_cast<TInputLine*>(v))
     d += " input '" + i->data + "' max " + std::to_string(i->maxLen) + " at " + std::to_string(i->curPos) + " from " +
          std::to_string(i->firstPos) + " sel " + std::to_string(i->selStart) + "-" + std::to_string(i->selEnd);
+  if (auto* h = dynamic_cast<THistory*>(v)) d += " history " + std::to_string(h->historyId) + " link " + link(h->link);
   if (auto* c = dynamic_cast<TCluster*>(v)) {
     d += " cluster " + std::to_string(c->value) + " sel " + std::to_string(c->sel);
     for (const std::string& item : c->strings) d += " '" + item + "'";
@@ -740,6 +742,7 @@ class StreamedWindows : public quilltest::ScreenTest {
     auto* input = new TInputLine(TRect(12, 4, 30, 5), 20);
     input->setText("hello");
     w->insert(input);
+    w->insert(new THistory(TRect(30, 4, 33, 5), input, 11));
     w->insert(new TLabel(TRect(2, 4, 11, 5), "~N~ame", input));
     auto* boxes = new TCheckBoxes(TRect(2, 6, 20, 9), {"~A~lpha", "~B~eta", "~G~amma"});
     boxes->value = 0x0105;  // the first and third boxes, and a bit no box shows
@@ -762,7 +765,7 @@ class StreamedWindows : public quilltest::ScreenTest {
     return w;
   }
   // Indexes in the window (insertion order, from 1).
-  enum { iFrame = 1, iInput = 5, iLabel = 6, iListBar = 9, iList = 10, iOK = 11, iCancel = 12, iViews = 13 };
+  enum { iFrame = 1, iInput = 5, iHistory = 6, iLabel = 7, iListBar = 10, iList = 11, iOK = 12, iCancel = 13, iViews = 14 };
 
   // What a window looks like alone on the desktop: every cell's character and colour.
   std::string shown(TWindow* w) {
@@ -798,6 +801,9 @@ TEST_F(StreamedWindows, WindowWithFrameScrollBarsAndControlsComesBackTheSame) {
     auto* list = dynamic_cast<TListBox*>(copy->at(iList));
     ASSERT_TRUE(label && list);
     EXPECT_EQ(label->link, copy->at(iInput));
+    auto* history = dynamic_cast<THistory*>(copy->at(iHistory));
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->link, copy->at(iInput));
     EXPECT_EQ(list->vScrollBar, copy->at(iListBar));
     EXPECT_EQ(list->hScrollBar, nullptr);
 
@@ -906,6 +912,26 @@ TEST_F(StreamedWindows, ControlsWithImpossibleFieldsAreRefused) {
   delete input;
   delete boxes;
   delete list;
+
+  // A history button's link must be an input line.
+  TGroup g(TRect(0, 0, 40, 5));
+  g.insert(new TButton(TRect(0, 2, 10, 4), "OK", cmOK, bfNormal));
+  auto* line = new TInputLine(TRect(0, 0, 20, 1), 10);
+  g.insert(line);
+  g.insert(new THistory(TRect(20, 0, 23, 1), line, 1));
+  TMemoryStream s;
+  s.put(&g);
+  std::string bytes(s.view());
+  const size_t historyLink = 2 + viewForm + 2 + 2 + viewForm;
+  ASSERT_EQ(bytes[historyLink], 2) << "the link is the input line, second from the back";
+  for (char target : {2, 1}) {
+    bytes[historyLink] = target;
+    TMemoryStream t(bytes);
+    TView* p = t.get();
+    EXPECT_EQ(p != nullptr, target == 2);
+    EXPECT_EQ(t.status, target == 2 ? stOk : stBadData);
+    delete p;
+  }
 }
 
 TEST_F(StreamedWindows, ADisabledCommandDisablesALoadedButton) {
