@@ -83,7 +83,10 @@ void TEditor::createBuffer() {
   setBufLen(0);
 }
 
-TEditor::~TEditor() { releaseBuffer(); }
+TEditor::~TEditor() {
+  releaseBuffer();
+  if (clipboard == this) clipboard = nullptr;
+}
 
 void TEditor::releaseBuffer() {
   if (buffer) doneBuffer();

@@ -180,6 +180,8 @@ class TEditor : public TView {
   void releaseBuffer();
 
  private:
+  int lineToDraw = 0;  // the line of a pending ufLine
+
   void checkScrollBar(const TEvent& event, TScrollBar* p, int& d);
   // The line break, with the leading blanks of the line before it when indent is set.
   void insertLineBreak(bool indent);

@@ -10,6 +10,12 @@ using platform::Cell;
 using platform::makeCell;
 
 void TEditor::update(uint8_t aFlags) {
+  // One line waits to be drawn at a time; edits of two lines, or of a line the cursor
+  // has since left, redraw the view.
+  if (aFlags & ufLine) {
+    if ((updateFlags & ufLine) && lineToDraw != curPos.y) aFlags |= ufView;
+    lineToDraw = curPos.y;
+  }
   updateFlags |= aFlags;
   if (lockCount == 0) doUpdate();
 }
@@ -21,7 +27,7 @@ void TEditor::unlock() {
 void TEditor::doUpdate() {
   if (updateFlags == 0) return;
   setCursor(curPos.x - delta.x, curPos.y - delta.y);
-  if (updateFlags & ufView) {
+  if ((updateFlags & ufView) || ((updateFlags & ufLine) && lineToDraw != curPos.y)) {
     drawView();
   } else if (updateFlags & ufLine) {
     const int row = curPos.y - delta.y;

@@ -389,6 +389,11 @@ TEST_F(Editing, ClipboardCopyReplacesTheClipAndPasteInsertsIt) {
 }
 
 TEST_F(Editing, NoClipboardMeansNoCopyAndNoPaste) {
+  {
+    auto gone = make("");
+    clipboard = gone.get();
+  }
+  EXPECT_EQ(clipboard, nullptr);  // a destroyed clipboard editor is forgotten
   auto e = make("abc", 0);
   e->setSelect(0, 2, false);
   EXPECT_FALSE(e->clipCopy());

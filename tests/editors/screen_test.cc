@@ -197,6 +197,41 @@ TEST_F(EditorScreen, TypingRewritesOneRowAndEnterTheWholeView) {
   EXPECT_EQ(editorRow(2).substr(0, 3), "nd ");
 }
 
+TEST_F(EditorScreen, LockedUpdatesWaitForTheOutermostUnlock) {
+  open("abc\r\ndef");
+  markEditorArea();
+  editor->lock();
+  editor->lock();
+  for (int i = 0; i < 10; ++i) editor->insertText("x", 1, false);
+  editor->setCurPtr(17, 0);  // "de|f"
+  editor->unlock();
+  EXPECT_TRUE(rowMarked(0));
+  EXPECT_EQ(ind->location, (TPoint{0, 0}));
+  editor->unlock();
+  EXPECT_EQ(editorRow(0).substr(0, 14), "xxxxxxxxxxabc ");
+  EXPECT_EQ(ind->location, (TPoint{2, 1}));
+  EXPECT_EQ(editor->updateFlags, 0);
+
+  // An unlock too many changes nothing: later updates still show at once.
+  editor->unlock();
+  EXPECT_EQ(editor->lockCount, 0);
+  editor->insertText("y", 1, false);
+  EXPECT_EQ(editorRow(1).substr(0, 5), "deyf ");
+}
+
+TEST_F(EditorScreen, AnEditorBuiltLockedShowsWhenItIsExposed) {
+  open("");
+  auto* other = new TEditor(TRect(1, 1, 20, 5), nullptr, nullptr, nullptr, 100);
+  other->lock();
+  loadText(*other, "later");
+  EXPECT_EQ(other->lockCount, 1);
+  auto* w = new TWindow(TRect(30, 5, 60, 15), "Second", 2);
+  w->insert(other);
+  desktop->insert(w);
+  EXPECT_EQ(other->lockCount, 0);
+  EXPECT_EQ(text(31, 7, 6), "later ");
+}
+
 TEST_F(EditorScreen, TheIndicatorShowsLineAndColumnWithTheColonOnCellSeven) {
   open("");
   const int y = 12;  // the window's bottom line
