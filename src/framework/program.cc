@@ -42,17 +42,23 @@ TProgram::TProgram() : TGroup(TRect(0, 0, 0, 0)) {
 }
 
 TProgram::~TProgram() {
+  doneProgram();
+  if (application == this) application = nullptr;
+}
+
+void TProgram::doneProgram() {
   freeAll();
   desktop = nullptr;
   menuBar = nullptr;
   statusLine = nullptr;
-  if (initialized_) {
-    doneSysError();
-    doneEvents();
-    doneVideo();
-    doneMemory();
-  }
-  if (application == this) application = nullptr;
+  if (!initialized_) return;
+  initialized_ = false;
+  if ((screenMode ^ startMode_) & smFont8x8) platform::host().requestSize(startSize_.x, startSize_.y);
+  screenMode = startMode_;
+  doneSysError();
+  doneEvents();
+  doneVideo();
+  doneMemory();
 }
 
 void TProgram::initProgram() {
@@ -63,6 +69,8 @@ void TProgram::initProgram() {
   bool color = host.caps().color && !(noColor && !noColor->empty());
   screenMode = color ? smCO80 : smBW80;
   if (host.screen().height() >= 43) screenMode |= smFont8x8;
+  startMode_ = screenMode;
+  startSize_ = {host.screen().width(), host.screen().height()};
   initMemory();
   initVideo();
   initEvents();

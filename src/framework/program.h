@@ -9,6 +9,12 @@
 // order and inserts what they created (desktop at the back, menu bar in front). An
 // application that never calls initProgram() is initialised by run().
 //
+// Shut-down: doneProgram() destroys the views (the desktop with every window, the status
+// line and the menu bar), resets the globals, gives the terminal back the size it had
+// at start when the screen mode was switched, and stops the services. The destructor
+// does it when it was not done, so an application whose own state must outlive its
+// views (Quill's buffer heap) calls doneProgram() first in its destructor.
+//
 // The loop: getEvent answers the pending event of putEvent first, then queued paste
 // keys, then input. Only when it must wait does it call idle(), place the terminal's
 // cursor at the focused view's cursor and flush the screen: once per turn of the loop.
@@ -70,12 +76,15 @@ class TProgram : public TGroup {
 
  protected:
   void initProgram();
+  void doneProgram();
 
  private:
   void frame();
 
   TEvent pending_;
   bool initialized_ = false;
+  uint16_t startMode_ = smCO80;
+  TPoint startSize_{};
 };
 
 extern TProgram* application;

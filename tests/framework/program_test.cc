@@ -238,6 +238,41 @@ TEST_F(Program, DestroyingTheProgramResetsTheGlobals) {
   EXPECT_EQ(application, app.get());
 }
 
+// An application whose destructor shuts the framework down first and then looks at
+// what is left, as one whose own state must outlive the windows does.
+class ShutDownApp : public quilltest::TestApp {
+ public:
+  ~ShutDownApp() override {
+    doneProgram();
+    viewsGoneFirst = *viewDestroyed && desktop == nullptr && menuBar == nullptr && statusLine == nullptr;
+    suspendedThen = platform::host().suspended();
+  }
+  bool* viewDestroyed = nullptr;
+  static inline bool viewsGoneFirst = false;
+  static inline bool suspendedThen = false;
+};
+
+TEST_F(Program, ShutDownDestroysTheViewsThenStopsTheServicesAndRestoresTheStartSize) {
+  auto& a = start<ShutDownApp>();
+  bool destroyed = false;
+  a.viewDestroyed = &destroyed;
+  desktop->insert(new Checked(true, destroyed));
+  a.setScreenMode(screenMode ^ smFont8x8);
+  ASSERT_EQ(host.screen().height(), 50);
+  app.reset();
+  EXPECT_TRUE(ShutDownApp::viewsGoneFirst);
+  EXPECT_TRUE(ShutDownApp::suspendedThen);
+  EXPECT_EQ(host.screen().height(), 25);  // the terminal gets its rows back
+  EXPECT_EQ(screenMode, smCO80);
+  EXPECT_EQ(host.suspendCount, 1);  // once, not again in the destructor
+
+  // Without a switch the terminal keeps whatever size it has.
+  start();
+  host.sizeRequests.clear();
+  app.reset();
+  EXPECT_TRUE(host.sizeRequests.empty());
+}
+
 TEST_F(Program, ServicesStopAndStartAroundAShell) {
   auto& a = start();
   desktop->insert(new Probe(TRect(0, 0, 3, 1), 'p', 0x1E));
