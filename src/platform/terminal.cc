@@ -265,6 +265,7 @@ TerminalPlatform::TerminalPlatform(TerminalOptions options)
 
 TerminalPlatform::~TerminalPlatform() {
   suspend();
+  if (consoleColoured_) send("\x1b[0m");
   Tty& t = *tty_;
   if (t.signals) {
     for (int i = t.oldCount - 1; i >= 0; --i) ::sigaction(t.oldSignal[i], &t.old[i], nullptr);
@@ -346,6 +347,7 @@ void TerminalPlatform::enterRaw() {
 
 void TerminalPlatform::resume() {
   if (!suspended_ || !ok()) return;
+  consoleColoured_ = false;  // the leave sequence resets the colours
   Tty& t = *tty_;
   if (t.isTty) {
     termios now{};
@@ -628,7 +630,10 @@ void TerminalPlatform::consoleGoto(int col, int row) {
   send("\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H");
 }
 
-void TerminalPlatform::consoleAttr(uint8_t attr) { send(encoder_.sgrFor(attr)); }
+void TerminalPlatform::consoleAttr(uint8_t attr) {
+  send(encoder_.sgrFor(attr));
+  consoleColoured_ = true;
+}
 
 void TerminalPlatform::consoleWrite(std::string_view text) {
   std::string out;

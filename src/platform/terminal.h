@@ -121,6 +121,9 @@ class TerminalPlatform : public Platform {
   bool modifyOtherKeysOn_ = false;
   // Whether the terminal had Alt-sends-Esc (mode 1036) set before we set it.
   bool altEscWasSet_ = false;
+  // The console's colour was set since full-screen mode was left: the colours go back
+  // to the terminal's own when the terminal is let go.
+  bool consoleColoured_ = false;
 };
 
 }  // namespace platform

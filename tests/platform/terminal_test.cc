@@ -318,6 +318,29 @@ TEST(TerminalPlatform, TheConsoleBellAndTimeouts) {
   EXPECT_FALSE(t.term.waitInput(e, 0));
 }
 
+TEST(TerminalPlatform, AConsoleColourIsResetWhenTheTerminalIsLetGo) {
+  PseudoTerminal pty(40, 10);
+  CountingSink sink;
+  {
+    TerminalPlatform term(TerminalOptions{pty.terminalFd(), &sink, lookup({{"TERM", "xterm"}}), false});
+    term.consoleAttr(0x8E);
+    term.consoleWrite("bye\n");
+  }
+  ASSERT_FALSE(sink.writes.empty());
+  EXPECT_EQ(sink.writes.back(), "\x1b[0m");
+
+  // Left in full-screen mode, or never coloured: nothing more than the leave sequence.
+  sink.writes.clear();
+  {
+    TerminalPlatform term(TerminalOptions{pty.terminalFd(), &sink, lookup({{"TERM", "xterm"}}), false});
+    term.consoleAttr(0x8E);
+    term.resume();
+  }
+  ASSERT_FALSE(sink.writes.empty());
+  EXPECT_NE(sink.writes.back(), "\x1b[0m");
+  EXPECT_NE(sink.writes.back().find("\x1b[?1049l"), std::string::npos);
+}
+
 TEST(TerminalPlatform, RunsProgramsAndAnswersTheirStatus) {
   OnPty t;
   EXPECT_EQ(t.term.runProgram("true"), 0);
