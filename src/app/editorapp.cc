@@ -1,0 +1,134 @@
+#include "app/editorapp.h"
+
+#include "app/democmds.h"
+#include "app/formcmds.h"
+#include "buffers/buffers.h"
+#include "editors/commands.h"
+#include "framework/button.h"
+#include "framework/desktop.h"
+#include "framework/dialog.h"
+#include "framework/msgbox.h"
+#include "framework/statictext.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Character 3 centres the line in the box.
+constexpr char startupText[] = "\x03Quill text editor, version 2.54";
+
+// One line per row of the About box's text; carriage returns break them.
+constexpr char aboutText[] =
+    "\r"
+    "QUILL - Quill\r"
+    "Version 2.54 * Dated 09/11/93\r"
+    "\r"
+    "Written by the Quill authors\r"
+    "\r"
+    "A multi-window text editor with\r"
+    "desk accessories, on a text-mode\r"
+    "application framework of its own.\r"
+    "\r"
+    "Copyright (C) the Quill authors";
+
+}  // namespace
+
+TEditorApp::TEditorApp() {
+  // The free paragraphs as a 16-bit count, as the buffer heap counts them.
+  const auto freeParagraphs = static_cast<uint16_t>(generalHeapEnd - generalHeapTop);
+  bufHeapSize = freeParagraphs > heapSize ? static_cast<uint16_t>(freeParagraphs - heapSize) : 0;
+  initBuffers();
+
+  initProgram();
+  disableCommands({cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind, cmReplace,
+                   cmSearchAgain});
+
+  TEvent event;
+  event.what = evCommand;
+  event.command = cmAboutBox;
+  putEvent(event);
+}
+
+TEditorApp::~TEditorApp() {
+  // The windows give their blocks back to the buffer heap as they go, so they go first.
+  doneProgram();
+  doneBuffers();
+}
+
+void TEditorApp::handleEvent(TEvent& event) {
+  TApplication::handleEvent(event);
+  if (event.what != evCommand) return;
+  switch (event.command) {
+    case cmDosShell:
+      dosShell();
+      break;
+    case cmTile:
+      tile();
+      break;
+    case cmCascade:
+      cascade();
+      break;
+    case cmAbout:
+      about();
+      break;
+    case cmAboutBox:
+      messageBox(startupText, mfInformation | mfOKButton);
+      break;
+    case cmVideoMode:
+      video();
+      break;
+    default:
+      return;
+  }
+  clearEvent(event);
+}
+
+void TEditorApp::outOfMemory() {
+  messageBox("Not enough memory for this operation.", mfError | mfOKButton);
+}
+
+void TEditorApp::video() {
+  const auto newMode = static_cast<uint16_t>(screenMode ^ smFont8x8);
+  shadowSize.x = (newMode & smFont8x8) ? 1 : 2;
+  setScreenMode(newMode);
+}
+
+void TEditorApp::tile() { desktop->tile(desktop->getExtent()); }
+
+void TEditorApp::cascade() { desktop->cascade(desktop->getExtent()); }
+
+void TEditorApp::about() {
+  auto* d = new TDialog(TRect(0, 0, 44, 17), "About");
+  d->options |= ofCentered;
+  d->insert(new TStaticText(TRect(1, 1, 43, 13), aboutText));
+  d->insert(new TButton(TRect(16, 14, 30, 16), "O~K", cmOK, bfDefault));
+  if (validView(d)) {
+    desktop->execView(d);
+    delete d;
+  }
+}
+
+void TEditorApp::dosShell() {
+  suspend();
+  printStr("Type EXIT to return to Quill . . .");
+  platform::host().runProgram(commandInterpreter());
+  resume();
+}
+
+std::string commandInterpreter() {
+  platform::Platform& host = platform::host();
+  for (const char* name : {"COMSPEC", "SHELL"}) {
+    auto value = host.getEnv(name);
+    if (value && !value->empty()) return *value;
+  }
+  return "/bin/sh";
+}
+
+void bye() {
+  platform::Platform& host = platform::host();
+  host.consoleGoto(23, 12);
+  host.consoleAttr(0x8E);
+  printStr("Thank You for Using Quill . . . \n");
+  host.tone(500, 500);
+  host.tone(1000, 500);
+  host.delay(5000);
+}

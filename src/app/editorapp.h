@@ -1,0 +1,53 @@
+#pragma once
+// TEditorApp: Quill's application object, with its menu bar, status line and the
+// handlers of the application's own commands.
+//
+// Construction gives the buffer heap every free paragraph of the general heap above
+// heapSize, then starts the framework, disables the commands that need an active
+// editor and queues cmAboutBox, so that the start-up information box is the first
+// event handled, ahead of any key already typed. Destruction shuts the framework down
+// (every window goes, and with it every block of the buffer heap) before the buffer
+// heap itself is released.
+//
+// handleEvent lets the framework route every event first (menu bar, status line, the
+// active window); the commands that come back unhandled and belong to the application
+// are answered here and cleared. Anything else is left for the framework.
+
+#include <cstdint>
+#include <string>
+
+#include "framework/application.h"
+
+// Paragraphs of free general heap that the buffer heap leaves for everything else.
+inline constexpr uint16_t heapSize = 2048;
+
+class TEditorApp : public TApplication {
+ public:
+  TEditorApp();
+  ~TEditorApp() override;
+
+  void handleEvent(TEvent& event) override;
+  void initMenuBar() override;
+  void initStatusLine() override;
+  void outOfMemory() override;
+  // Switches between the 25-line and the 50-line screen; shadows get narrower in the
+  // 50-line mode.
+  virtual void video();
+
+  // The desktop's tileable windows side by side, or stacked from its top left corner.
+  void tile();
+  void cascade();
+  // The About box, run modally.
+  void about();
+  // Stops the framework, runs the command interpreter on the normal screen, waits for
+  // it and starts the framework again with everything redrawn. A missing or failing
+  // interpreter is not reported.
+  void dosShell();
+};
+
+// The program a DOS shell runs: COMSPEC if set, else SHELL, else /bin/sh.
+std::string commandInterpreter();
+
+// The farewell on the plain console after the framework has stopped: a line in
+// blinking yellow, two tones and a pause.
+void bye();
