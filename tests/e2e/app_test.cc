@@ -1,0 +1,98 @@
+// Quill itself in a real terminal: start-up, menus, the DOS shell and the way out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tmux.h"
+
+namespace {
+
+const std::string kMenuBar = "  ≡  File  Edit  Search  Windows  Options";
+const std::string kStatusLine = " F2 Save  F3 Open  Alt-F3 Close  F5 Zoom  F6 Next  F10 Menu  Alt-X Exit";
+
+// Quill started directly in an 80x25 pane, with a plain shell as its interpreter.
+class Quill : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmux.ok()) << tmux.error();
+    ASSERT_TRUE(tmux.waitFor("Quill text editor, version 2.54")) << tmux.capture();
+  }
+
+  // Enter closes the start-up box; the desktop is then bare.
+  void closeStartupBox() {
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitUntil([&] { return tmux.capture().find("Information") == std::string::npos; }))
+        << tmux.capture();
+  }
+
+  Tmux tmux{80, 25,
+            "env -u COMSPEC -u COLORTERM -u NO_COLOR SHELL=/bin/sh PS1='dos> ' " + shellQuote(quillBinary("quill"))};
+};
+
+TEST_F(Quill, StartsWithTheBoxThenShowsItsMenusAndStatusLine) {
+  EXPECT_TRUE(tmux.alternateOn());
+  closeStartupBox();
+  auto lines = tmux.lines();
+  ASSERT_EQ(lines.size(), 25u);
+  EXPECT_EQ(lines[0], kMenuBar);
+  EXPECT_EQ(lines[24], kStatusLine);
+  EXPECT_EQ(lines[12].find("░░░░░"), 0u);  // the dotted desktop
+
+  tmux.sendKeys({"F10", "Down"});
+  ASSERT_TRUE(tmux.waitFor("│ Ascii table │")) << tmux.capture();
+  tmux.sendKeys({"Right"});
+  ASSERT_TRUE(tmux.waitFor("│ Exit    Alt-X │")) << tmux.capture();
+  lines = tmux.lines();
+  EXPECT_EQ(lines[2].find("░░░░│ Open...    F3 │"), 0u) << lines[2];
+  tmux.sendKeys({"Right", "Right", "Right"});
+  ASSERT_TRUE(tmux.waitFor("│ Previous  Shift-F6 │")) << tmux.capture();
+  tmux.sendKeys({"Escape", "Escape"});
+  ASSERT_TRUE(tmux.waitUntil([&] { return tmux.capture().find("Previous") == std::string::npos; }))
+      << tmux.capture();
+}
+
+TEST_F(Quill, TheDosShellRunsOnTheNormalScreenAndExitComesBack) {
+  closeStartupBox();
+  tmux.sendKeys({"M-f"});
+  ASSERT_TRUE(tmux.waitFor("DOS shell")) << tmux.capture();
+  tmux.sendText("d");
+  ASSERT_TRUE(tmux.waitFor("Type EXIT to return to Quill . . .")) << tmux.capture();
+  ASSERT_TRUE(tmux.waitFor("dos>")) << tmux.capture();
+  EXPECT_FALSE(tmux.alternateOn());
+  tmux.sendText("echo inside-$((6*7))");
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("inside-42")) << tmux.capture();
+
+  tmux.sendText("exit");
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitUntil([&] { return tmux.alternateOn(); })) << tmux.capture();
+  ASSERT_TRUE(tmux.waitFor(kStatusLine)) << tmux.capture();
+  EXPECT_EQ(tmux.lines()[0], kMenuBar);
+  EXPECT_EQ(tmux.capture().find("Type EXIT"), std::string::npos);
+}
+
+TEST_F(Quill, AltXLeavesTheFarewellOnTheNormalScreenAndExitsWithZero) {
+  closeStartupBox();
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Thank You for Using Quill . . .")) << tmux.capture();
+  EXPECT_FALSE(tmux.alternateOn());
+  // Column 23 and row 12, counted from 1.
+  auto lines = tmux.lines();
+  ASSERT_GE(lines.size(), 12u);
+  EXPECT_EQ(lines[11], std::string(22, ' ') + "Thank You for Using Quill . . .");
+  // Yellow and blinking.
+  const std::string colours = tmux.capture(true);
+  const size_t at = colours.find("Thank You");
+  ASSERT_NE(at, std::string::npos);
+  const std::string before = colours.substr(0, at);
+  const std::string sgr = before.substr(before.rfind('\n') + 1);
+  EXPECT_NE(sgr.find("\x1b[5m"), std::string::npos) << sgr;
+  EXPECT_NE(sgr.find("\x1b[93m"), std::string::npos) << sgr;
+
+  // The tones and the five-second pause come before the end.
+  ASSERT_TRUE(tmux.waitUntil([&] { return tmux.deadStatus().has_value(); }, 12000)) << tmux.capture();
+  EXPECT_EQ(tmux.deadStatus(), 0);
+}
+
+}  // namespace
