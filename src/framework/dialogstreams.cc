@@ -28,16 +28,16 @@
 #include "framework/statictext.h"
 #include "framework/streams.h"
 
-TStreamRec rDialog = streamRec<TDialog>(20);
-TStreamRec rButton = streamRec<TButton>(21);
-TStreamRec rStaticText = streamRec<TStaticText>(22);
-TStreamRec rParamText = streamRec<TParamText>(23);
-TStreamRec rLabel = streamRec<TLabel>(24);
-TStreamRec rInputLine = streamRec<TInputLine>(25);
-TStreamRec rHistory = streamRec<THistory>(26);
-TStreamRec rCheckBoxes = streamRec<TCheckBoxes>(27);
-TStreamRec rRadioButtons = streamRec<TRadioButtons>(28);
-TStreamRec rListBox = streamRec<TListBox>(29);
+constinit TStreamRec rDialog = streamRec<TDialog>(20);
+constinit TStreamRec rButton = streamRec<TButton>(21);
+constinit TStreamRec rStaticText = streamRec<TStaticText>(22);
+constinit TStreamRec rParamText = streamRec<TParamText>(23);
+constinit TStreamRec rLabel = streamRec<TLabel>(24);
+constinit TStreamRec rInputLine = streamRec<TInputLine>(25);
+constinit TStreamRec rHistory = streamRec<THistory>(26);
+constinit TStreamRec rCheckBoxes = streamRec<TCheckBoxes>(27);
+constinit TStreamRec rRadioButtons = streamRec<TRadioButtons>(28);
+constinit TStreamRec rListBox = streamRec<TListBox>(29);
 
 void registerDialogs() {
   registerViews();

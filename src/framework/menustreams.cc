@@ -86,8 +86,8 @@ TMenu* loadMenu(TStream& s, int depth) {
 
 }  // namespace
 
-TStreamRec rMenuBar = streamRec<TMenuBar, TMenuView>(40);
-TStreamRec rStatusLine = streamRec<TStatusLine>(41);
+constinit TStreamRec rMenuBar = streamRec<TMenuBar, TMenuView>(40);
+constinit TStreamRec rStatusLine = streamRec<TStatusLine>(41);
 
 void registerMenus() {
   registerObjects();

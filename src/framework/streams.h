@@ -17,7 +17,8 @@
 // pointers to its subviews (its current view, a window's frame) are subview
 // references, read after the subviews and resolved at once. A reference is checked
 // against the type of the pointer it fills: a list's scroll bar is a TScrollBar, or the
-// stream is refused.
+// stream is refused. A reference to a view outside the group being stored, or from a
+// view stored on its own, is written as nil.
 //
 // Errors. The first error sets status and errorInfo and sticks until reset(): reads
 // then answer zeros, writes are dropped and get() answers nil. A load constructor may
@@ -75,8 +76,9 @@ struct TStreamRec {
 
 // The record of T: loads with T's stream constructor T(TStream&), stores with
 // StoreAs::store (T's own by default; a type that adds no stored fields names its base).
+// A constant expression, so that records can be constinit and registered from anywhere.
 template <class T, class StoreAs = T>
-TStreamRec streamRec(uint16_t objType) {
+constexpr TStreamRec streamRec(uint16_t objType) {
   TStreamRec rec;
   rec.objType = objType;
   rec.vmtLink = &typeid(T);
@@ -162,7 +164,19 @@ class TStream {
   int status = stOk;
   int errorInfo = 0;
 
-  // --- Used by the load constructors and store methods for view references.
+ protected:
+  // The primitives of a kind of stream. doRead and doWrite answer false when they
+  // could not move count bytes, after calling error() with the reason.
+  virtual bool doRead(void* buf, size_t count) = 0;
+  virtual bool doWrite(const void* buf, size_t count) = 0;
+  virtual size_t doGetPos() = 0;
+  virtual size_t doGetSize() = 0;
+  virtual bool doSetPos(size_t pos) = 0;
+
+ private:
+  friend class TView;
+  friend class TGroup;
+  // --- View references, for TView's and TGroup's reference methods.
   // How a loaded reference fills its pointer: false when the view has the wrong type.
   using PeerFill = bool (*)(void* slot, TView* view);
   void putPeerRef(const TView* p);
@@ -182,16 +196,6 @@ class TStream {
     bool loading_;
   };
 
- protected:
-  // The primitives of a kind of stream. doRead and doWrite answer false when they
-  // could not move count bytes, after calling error() with the reason.
-  virtual bool doRead(void* buf, size_t count) = 0;
-  virtual bool doWrite(const void* buf, size_t count) = 0;
-  virtual size_t doGetPos() = 0;
-  virtual size_t doGetSize() = 0;
-  virtual bool doSetPos(size_t pos) = 0;
-
- private:
   struct Fixup {
     void* slot;
     PeerFill fill;

@@ -31,14 +31,14 @@ constexpr uint16_t sfLasting = sfVisible | sfCursorVis | sfCursorIns | sfShadow 
 
 }  // namespace
 
-TStreamRec rView = streamRec<TView>(1);
-TStreamRec rGroup = streamRec<TGroup>(2);
-TStreamRec rFrame = streamRec<TFrame>(3);
-TStreamRec rScrollBar = streamRec<TScrollBar>(4);
-TStreamRec rWindow = streamRec<TWindow>(5);
-TStreamRec rBackground = streamRec<TBackground>(6);
-TStreamRec rDesktop = streamRec<TDesktop>(7);
-TStreamRec rListViewer = streamRec<TListViewer>(8);
+constinit TStreamRec rView = streamRec<TView>(1);
+constinit TStreamRec rGroup = streamRec<TGroup>(2);
+constinit TStreamRec rFrame = streamRec<TFrame>(3);
+constinit TStreamRec rScrollBar = streamRec<TScrollBar>(4);
+constinit TStreamRec rWindow = streamRec<TWindow>(5);
+constinit TStreamRec rBackground = streamRec<TBackground>(6);
+constinit TStreamRec rDesktop = streamRec<TDesktop>(7);
+constinit TStreamRec rListViewer = streamRec<TListViewer>(8);
 
 void registerObjects() {
   registerType(rView);

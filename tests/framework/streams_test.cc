@@ -349,7 +349,8 @@ TEST_F(Streams, GroupKeepsZOrderCurrentViewAndPeerLinks) {
   auto* bar = dynamic_cast<TScrollBar*>(views[1]);
   auto* back = dynamic_cast<Linked*>(views[3]);
   ASSERT_TRUE(first && bar && back);
-  EXPECT_EQ(typeid(*views[2]), typeid(TView));
+  TView* plain = views[2];
+  EXPECT_EQ(typeid(*plain), typeid(TView));
   for (TView* p : views) EXPECT_EQ(p->owner, g);
   EXPECT_EQ(g->current, views[2]);
   EXPECT_TRUE(views[2]->getState(sfSelected));
