@@ -1,12 +1,14 @@
 // quill-demo: a small program made only of the framework's pieces, for trying them by
 // hand in a real terminal and for the end-to-end tests: a menu bar, a status line and a
 // few windows with scroll bars that can be moved, resized, zoomed, tiled, cascaded,
-// cycled and closed with the mouse and the keys, and a dialog with two buttons.
+// cycled and closed with the mouse and the keys, a dialog with two buttons, and the
+// colour dialog, whose colours the program takes on OK.
 #include <cstdio>
 #include <string>
 
 #include "framework/application.h"
 #include "framework/button.h"
+#include "framework/colordialog.h"
 #include "framework/desktop.h"
 #include "framework/dialog.h"
 #include "framework/frame.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr uint16_t cmNewWindow = 200;
 constexpr uint16_t cmQuestion = 201;
+constexpr uint16_t cmColors = 202;
 
 // Numbered lines that follow the window's scroll bars.
 class LinesView : public TView {
@@ -119,8 +122,9 @@ class DemoApp : public TApplication {
     TMenuItem* file =
         newItem("~N~ew window", "", kbNoKey, cmNewWindow, hcNoContext,
                 newItem("~Q~uestion...", "", kbNoKey, cmQuestion, hcNoContext,
-                        newItem("~C~lose", "Alt-F3", kbAltF3, cmClose, hcNoContext,
-                                newLine(newItem("E~x~it", "Alt-X", kbAltX, cmQuit, hcNoContext)))));
+                        newItem("C~o~lors...", "", kbNoKey, cmColors, hcNoContext,
+                                newItem("~C~lose", "Alt-F3", kbAltF3, cmClose, hcNoContext,
+                                        newLine(newItem("E~x~it", "Alt-X", kbAltX, cmQuit, hcNoContext))))));
     TMenuItem* windows =
         newItem("~S~ize/Move", "Ctrl-F5", kbCtrlF5, cmResize, hcNoContext,
                 newItem("~Z~oom", "F5", kbF5, cmZoom, hcNoContext,
@@ -153,6 +157,7 @@ class DemoApp : public TApplication {
     switch (event.command) {
       case cmNewWindow: newWindow(); break;
       case cmQuestion: question(); break;
+      case cmColors: colors(); break;
       case cmTile: desktop->tile(desktop->getExtent()); break;
       case cmCascade: desktop->cascade(desktop->getExtent()); break;
       default: return;
@@ -184,6 +189,42 @@ class DemoApp : public TApplication {
       messageBox("Then close them with Alt-F3.", mfInformation | mfOKButton);
     else if (answer == cmYes)
       messageBox("They stay.", mfInformation | mfOKButton);
+  }
+
+  // The colour dialog on the program's own palette; OK puts the edited copy in force
+  // and redraws everything in it.
+  void colors() {
+    TColorGroup* groups = colorGroup(
+        "Desktop", colorItem("Background", 1),
+        colorGroup("Menus",
+                   colorItem("Normal", 2, colorItem("Disabled", 3, colorItem("Shortcut", 4,
+                             colorItem("Selected", 5, colorItem("Selected disabled", 6,
+                             colorItem("Shortcut selected", 7)))))),
+                   colorGroup("Blue window", windowItems(8),
+                              colorGroup("Cyan window", windowItems(16),
+                                         colorGroup("Gray window", windowItems(24),
+                                                    colorGroup("Dialog", dialogItems()))))));
+    auto* d = static_cast<TColorDialog*>(validView(new TColorDialog(TPalette(), groups)));
+    if (!d) return;
+    d->setData(&getPalette());
+    if (desktop->execView(d) != cmCancel) {
+      getPalette() = d->pal;
+      doneMemory();
+      redraw();
+    }
+    delete d;
+  }
+
+  static TColorItem* windowItems(uint8_t first) {
+    return colorItem("Frame passive", first, colorItem("Frame active", first + 1,
+           colorItem("Frame icons", first + 2, colorItem("Scroll bar page", first + 3,
+           colorItem("Scroll bar icons", first + 4, colorItem("Text", first + 5))))));
+  }
+
+  static TColorItem* dialogItems() {
+    return colorItem("Frame/background", 33, colorItem("Frame icons", 34, colorItem("Static text", 37,
+           colorItem("Button normal", 41, colorItem("Button default", 42, colorItem("Button selected", 43,
+           colorItem("Button shortcut", 45, colorItem("Button shadow", 46))))))));
   }
 
   int count_ = 0;

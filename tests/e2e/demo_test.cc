@@ -83,4 +83,34 @@ TEST_F(Demo, KeysZoomAndCycleAndTheMenuOpensADialog) {
   EXPECT_EQ(tmux.deadStatus(), 0);
 }
 
+TEST_F(Demo, TheColourDialogRecoloursTheProgramOnOKAndNotOnCancel) {
+  auto menuRow = [&] {
+    std::string all = tmux.capture(true);
+    return all.substr(0, all.find('\n'));
+  };
+  auto openColors = [&] {
+    tmux.sendKeys({"M-f"});
+    ASSERT_TRUE(tmux.waitFor("Colors...")) << tmux.capture();
+    tmux.sendKeys({"o"});
+    ASSERT_TRUE(tmux.waitFor("Text Text Text")) << tmux.capture();
+  };
+  auto closed = [&] { return tmux.capture().find("Text Text Text") == std::string::npos; };
+  // The menu bar's normal text is black (ANSI 30) on light grey.
+  ASSERT_NE(menuRow().find("\x1b[30mile"), std::string::npos) << menuRow();
+
+  // Menus, Normal: the next foreground, blue (ANSI 34).
+  openColors();
+  tmux.sendKeys({"Down", "M-f", "Right", "Enter"});
+  ASSERT_TRUE(tmux.waitUntil(closed)) << tmux.capture();
+  ASSERT_TRUE(tmux.waitUntil([&] { return menuRow().find("\x1b[34mile") != std::string::npos; })) << menuRow();
+  const std::string text = tmux.capture();
+
+  // Another try, cancelled: the menu bar keeps the colour that OK gave it.
+  openColors();
+  tmux.sendKeys({"Down", "M-f", "Right", "Right", "M-b", "Down", "Escape"});
+  ASSERT_TRUE(tmux.waitUntil(closed)) << tmux.capture();
+  EXPECT_TRUE(tmux.waitUntil([&] { return tmux.capture() == text; })) << tmux.capture();
+  EXPECT_NE(menuRow().find("\x1b[34mile"), std::string::npos) << menuRow();
+}
+
 }  // namespace
