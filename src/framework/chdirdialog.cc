@@ -1,0 +1,105 @@
+#include "framework/chdirdialog.h"
+
+#include "framework/button.h"
+#include "framework/dirlistbox.h"
+#include "framework/inputline.h"
+#include "framework/label.h"
+#include "framework/msgbox.h"
+#include "framework/scrollbar.h"
+#include "platform/files.h"
+
+namespace {
+
+// Dialog layout: the line on row 3, the tree from row 6 with its bar on the right, the
+// buttons in a column beside the tree.
+constexpr int kWidth = 50, kHeight = 17;
+constexpr int kLineLeft = 3, kLineRight = 43;
+constexpr int kTreeTop = 6, kTreeBottom = 16, kTreeRight = 32;
+constexpr int kButtonLeft = 35, kButtonRight = 47;
+
+// The process's current directory, ending in "/"; the root should it be unknown.
+std::string currentDir() {
+  std::string dir;
+  if (platform::currentDirectory(dir) != platform::FileError::None || dir.empty()) return std::string(1, '/');
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
+}  // namespace
+
+TChDirDialog::TChDirDialog(uint16_t aOptions, uint8_t /*histId*/) : TDialog(TRect(0, 0, kWidth, kHeight), "Change Directory") {
+  options |= ofCentered;
+
+  dirInput = new TInputLine(TRect(kLineLeft, 3, kLineRight, 4), static_cast<int>(platform::kMaxPathLength));
+  insert(dirInput);
+  insert(new TLabel(TRect(kLineLeft - 1, 2, kLineLeft + 15, 3), "Directory ~n~ame", dirInput));
+
+  auto* bar = new TScrollBar(TRect(kTreeRight, kTreeTop, kTreeRight + 1, kTreeBottom - 1));
+  insert(bar);
+  dirList = new TDirListBox(TRect(kLineLeft, kTreeTop, kTreeRight, kTreeBottom - 1), bar);
+  insert(dirList);
+  insert(new TLabel(TRect(kLineLeft - 1, kTreeTop - 1, kLineLeft + 15, kTreeTop), "Directory ~t~ree", dirList));
+
+  insert(new TButton(TRect(kButtonLeft, 6, kButtonRight, 8), "O~K~", cmOK, bfDefault));
+  insert(new TButton(TRect(kButtonLeft, 9, kButtonRight, 11), "~C~hdir", cmDirChange, bfNormal));
+  insert(new TButton(TRect(kButtonLeft, 12, kButtonRight, 14), "~R~evert", cmDirRevert, bfNormal));
+  if (aOptions & cdHelpButton) insert(new TButton(TRect(kButtonLeft, 14, kButtonRight, 16), "Help", cmHelp, bfNormal));
+
+  startDir = currentDir();
+  showDirectory(startDir);
+}
+
+std::string TChDirDialog::lineDirectory() const { return platform::fExpand(dirInput->data, dirList->dir); }
+
+bool TChDirDialog::showDirectory(const std::string& dir) {
+  if (!platform::isDirectory(dir)) {
+    messageBox("The directory %s does not exist.", mfError | mfOKButton, {dir});
+    return false;
+  }
+  dirList->newDirectory(dir);
+  dirInput->setText(dirList->dir);
+  return true;
+}
+
+void TChDirDialog::handleEvent(TEvent& event) {
+  TDialog::handleEvent(event);
+  switch (event.what) {
+    case evCommand:
+      if (event.command == cmDirChange) {
+        showDirectory(current == dirList ? dirList->path(dirList->focused) : lineDirectory());
+        clearEvent(event);
+      } else if (event.command == cmDirRevert) {
+        showDirectory(startDir);
+        clearEvent(event);
+      }
+      break;
+    case evBroadcast:
+      if (event.command == cmListItemSelected && event.infoPtr == dirList) {
+        showDirectory(dirList->path(dirList->focused));
+        clearEvent(event);
+      } else if (event.command == cmDirFocused && (dirList->state & sfSelected)) {
+        dirInput->setText(dirList->path(dirList->focused));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+bool TChDirDialog::valid(uint16_t command) {
+  if (!TDialog::valid(command)) return false;
+  if (command != cmOK) return true;
+  std::string dir = lineDirectory();
+  if (!platform::isDirectory(dir)) {
+    messageBox("The directory %s does not exist.", mfError | mfOKButton, {dir});
+    dirInput->select();
+    return false;
+  }
+  platform::FileError error = platform::changeDirectory(dir);
+  if (error != platform::FileError::None) {
+    messageBox(std::string("Cannot change to %s: ") + platform::fileErrorText(error) + ".", mfError | mfOKButton,
+               {dir});
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,209 @@
+#include "framework/filedialog.h"
+
+#include <cstring>
+
+#include "framework/button.h"
+#include "framework/inputline.h"
+#include "framework/label.h"
+#include "framework/msgbox.h"
+#include "framework/scrollbar.h"
+
+namespace {
+
+// Dialog layout: the name line and its label on rows 2 and 3, the list from row 6 with
+// its bar below, the buttons in a column on the right, the pane on the last two rows.
+constexpr int kWidth = 60, kHeight = 20;
+constexpr int kLineLeft = 3, kLineRight = 43;
+constexpr int kListTop = 6, kListBottom = 15, kListRight = 46;
+constexpr int kButtonLeft = 47, kButtonRight = 58, kButtonTop = 3;
+
+bool hasWild(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+std::string withSlash(std::string dir) {
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+}  // namespace
+
+TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle, std::string_view inputName,
+                         uint16_t aOptions, uint8_t /*histId*/)
+    : TDialog(TRect(0, 0, kWidth, kHeight), aTitle) {
+  options |= ofCentered;
+
+  fileName = new TInputLine(TRect(kLineLeft, 3, kLineRight, 4), fileNameLen);
+  insert(fileName);
+  insert(new TLabel(TRect(kLineLeft - 1, 2, kLineLeft + cstrLen(inputName) + 1, 3), inputName, fileName));
+
+  auto* bar = new TScrollBar(TRect(kLineLeft, kListBottom, kListRight, kListBottom + 1));
+  insert(bar);
+  fileList = new TFileList(TRect(kLineLeft, kListTop, kListRight, kListBottom), bar);
+  insert(fileList);
+  insert(new TLabel(TRect(kLineLeft - 1, kListTop - 1, kLineLeft + 6, kListTop), "~F~iles", fileList));
+
+  struct Choice {
+    uint16_t option;
+    const char* title;
+    uint16_t command;
+  };
+  const Choice choices[] = {
+      {fdOKButton, "~O~K", cmOK},
+      {fdOpenButton, "~O~pen", cmFileOpen},
+      {fdReplaceButton, "~R~eplace", cmFileReplace},
+      {fdClearButton, "~C~lear", cmFileClear},
+      {0, "Cancel", cmCancel},
+      {fdHelpButton, "Help", cmHelp},
+  };
+  int count = 0;
+  for (const Choice& c : choices)
+    if (c.option == 0 || (aOptions & c.option)) ++count;
+  // Three rows a button while they fit above the pane, else two.
+  int step = count <= 4 ? 3 : 2;
+  int y = kButtonTop;
+  bool first = true;
+  for (const Choice& c : choices) {
+    if (c.option != 0 && !(aOptions & c.option)) continue;
+    bool isDefault = first && c.command != cmCancel;
+    if (isDefault) defaultCommand = c.command;
+    insert(new TButton(TRect(kButtonLeft, y, kButtonRight, y + 2), c.title, c.command,
+                       isDefault ? bfDefault : bfNormal));
+    first = false;
+    y += step;
+  }
+
+  infoPane = new TFileInfoPane(TRect(1, kHeight - 3, kWidth - 1, kHeight - 1));
+  insert(infoPane);
+
+  std::string cwd;
+  if (platform::currentDirectory(cwd) != platform::FileError::None) cwd = "/";
+  directory = withSlash(cwd);
+  wildCard = "*.*";
+  // The wild card may carry a directory of its own.
+  platform::PathParts parts = platform::fSplit(platform::fExpand(aWildCard, directory));
+  std::string leaf = parts.name + parts.ext;
+  if (!changeTo(parts.dir, leaf.empty() ? wildCard : leaf, false)) changeTo(directory, leaf, false);
+}
+
+std::string TFileDialog::getFileName() const { return platform::fExpand(fileName->data, directory); }
+
+void TFileDialog::refuse(std::string_view msg, const std::string& param, bool report) {
+  if (!report) return;
+  messageBox(msg, mfError | mfOKButton, {param});
+  fileName->select();
+}
+
+bool TFileDialog::changeTo(const std::string& dir, const std::string& wild, bool report) {
+  std::string d = withSlash(dir);
+  std::string w = wild.empty() ? wildCard : wild;
+  if (!platform::isDirectory(d)) {
+    refuse("The directory %s does not exist.", d, report);
+    return false;
+  }
+  platform::FileError error = fileList->readDirectory(d, w);
+  if (error != platform::FileError::None) {
+    refuse(std::string("Cannot read the directory %s: ") + platform::fileErrorText(error) + ".", d, report);
+    return false;
+  }
+  directory = std::move(d);
+  wildCard = std::move(w);
+  infoPane->setPath(directory, wildCard);
+  // While the list has the focus the line already shows its focused entry.
+  if (!(fileList->state & sfSelected) || fileList->range == 0) fileName->setText(wildCard);
+  return true;
+}
+
+bool TFileDialog::acceptName(bool report) {
+  std::string path = getFileName();
+  platform::PathParts parts = platform::fSplit(path);
+  std::string leaf = parts.name + parts.ext;
+  if (hasWild(leaf)) {
+    changeTo(parts.dir, leaf, report);
+    return false;
+  }
+  if (platform::isDirectory(path)) {
+    changeTo(path, "", report);
+    return false;
+  }
+  if (!platform::isDirectory(parts.dir)) {
+    refuse("The directory %s does not exist.", parts.dir, report);
+    return false;
+  }
+  if (path.size() > static_cast<size_t>(fileNameLen)) {
+    refuse(formatStr("The file name %%s is too long: a full path holds at most %d characters.", {fileNameLen}),
+           path, report);
+    return false;
+  }
+  return true;
+}
+
+void TFileDialog::handleEvent(TEvent& event) {
+  TDialog::handleEvent(event);
+  if (event.what == evCommand) {
+    switch (event.command) {
+      case cmFileOpen:
+      case cmFileReplace:
+      case cmFileClear:
+        if (state & sfModal) {
+          endModal(event.command);
+          clearEvent(event);
+        }
+        break;
+      default:
+        break;
+    }
+  } else if (event.what == evBroadcast && event.infoPtr) {
+    const auto* entry = static_cast<const platform::DirEntry*>(event.infoPtr);
+    if (event.command == cmFileFocused && (fileList->state & sfSelected)) {
+      fileName->setText(entry->directory ? entry->name + "/" + wildCard : entry->name);
+    } else if (event.command == cmFileDoubleClicked) {
+      if (entry->directory) {
+        // The entry goes with the old list, so the path is made first.
+        std::string dir = platform::fExpand(entry->name, directory);
+        changeTo(dir, "", true);
+      } else {
+        fileName->setText(entry->name);
+        putCommand(defaultCommand);
+      }
+      clearEvent(event);
+    }
+  }
+}
+
+bool TFileDialog::valid(uint16_t command) {
+  if (!TDialog::valid(command)) return false;
+  switch (command) {
+    case cmOK:
+    case cmFileOpen:
+    case cmFileReplace:
+      return acceptName(true);
+    default:
+      return true;
+  }
+}
+
+size_t TFileDialog::dataSize() { return fileNameLen + 1; }
+
+void TFileDialog::getData(void* rec) {
+  std::string path = getFileName();
+  // valid has refused a name whose full path does not fit; should one reach here all
+  // the same, the line's own text goes back rather than a shortened path.
+  if (path.size() > static_cast<size_t>(fileNameLen)) path = fileName->data;
+  auto* bytes = static_cast<unsigned char*>(rec);
+  std::memset(bytes, 0, dataSize());
+  bytes[0] = static_cast<unsigned char>(path.size());
+  std::memcpy(bytes + 1, path.data(), path.size());
+}
+
+void TFileDialog::setData(const void* rec) {
+  fileName->setData(rec);
+  std::string text = fileName->data;
+  std::string path = getFileName();
+  platform::PathParts parts = platform::fSplit(path);
+  std::string leaf = parts.name + parts.ext;
+  if (hasWild(leaf) || platform::isDirectory(path)) {
+    acceptName(false);
+  } else if (withSlash(parts.dir) != directory && changeTo(parts.dir, "", false)) {
+    // A name in another directory lists that directory, and the name stays as given.
+    fileName->setText(text);
+  }
+}
