@@ -2,6 +2,7 @@
 
 #include "framework/button.h"
 #include "framework/dirlistbox.h"
+#include "framework/history.h"
 #include "framework/inputline.h"
 #include "framework/label.h"
 #include "framework/msgbox.h"
@@ -27,12 +28,13 @@ std::string currentDir() {
 
 }  // namespace
 
-TChDirDialog::TChDirDialog(uint16_t aOptions, uint8_t /*histId*/) : TDialog(TRect(0, 0, kWidth, kHeight), "Change Directory") {
+TChDirDialog::TChDirDialog(uint16_t aOptions, uint8_t histId) : TDialog(TRect(0, 0, kWidth, kHeight), "Change Directory") {
   options |= ofCentered;
 
   dirInput = new TInputLine(TRect(kLineLeft, 3, kLineRight, 4), static_cast<int>(platform::kMaxPathLength));
   insert(dirInput);
   insert(new TLabel(TRect(kLineLeft - 1, 2, kLineLeft + 15, 3), "Directory ~n~ame", dirInput));
+  insert(new THistory(TRect(kLineRight, 3, kLineRight + 3, 4), dirInput, histId));
 
   auto* bar = new TScrollBar(TRect(kTreeRight, kTreeTop, kTreeRight + 1, kTreeBottom - 1));
   insert(bar);

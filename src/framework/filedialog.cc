@@ -1,8 +1,10 @@
 #include "framework/filedialog.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/button.h"
+#include "framework/history.h"
 #include "framework/inputline.h"
 #include "framework/label.h"
 #include "framework/msgbox.h"
@@ -27,13 +29,16 @@ std::string withSlash(std::string dir) {
 }  // namespace
 
 TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle, std::string_view inputName,
-                         uint16_t aOptions, uint8_t /*histId*/)
+                         uint16_t aOptions, uint8_t histId)
     : TDialog(TRect(0, 0, kWidth, kHeight), aTitle) {
   options |= ofCentered;
 
-  fileName = new TInputLine(TRect(kLineLeft, 3, kLineRight, 4), fileNameLen);
+  // The line holds any name the system allows, so that a long name picked from the
+  // list is refused whole rather than cut down to another name.
+  fileName = new TInputLine(TRect(kLineLeft, 3, kLineRight, 4), static_cast<int>(platform::kMaxPathLength));
   insert(fileName);
   insert(new TLabel(TRect(kLineLeft - 1, 2, kLineLeft + cstrLen(inputName) + 1, 3), inputName, fileName));
+  insert(new THistory(TRect(kLineRight, 3, kLineRight + 3, 4), fileName, histId));
 
   auto* bar = new TScrollBar(TRect(kLineLeft, kListBottom, kListRight, kListBottom + 1));
   insert(bar);
@@ -154,14 +159,18 @@ void TFileDialog::handleEvent(TEvent& event) {
   } else if (event.what == evBroadcast && event.infoPtr) {
     const auto* entry = static_cast<const platform::DirEntry*>(event.infoPtr);
     if (event.command == cmFileFocused && (fileList->state & sfSelected)) {
-      fileName->setText(entry->directory ? entry->name + "/" + wildCard : entry->name);
+      std::string shown = entry->directory ? entry->name + "/" + wildCard : entry->name;
+      if (shown.size() > platform::kMaxPathLength) shown = entry->name + "/";
+      fileName->setText(shown);
     } else if (event.command == cmFileDoubleClicked) {
       if (entry->directory) {
         // The entry goes with the old list, so the path is made first.
         std::string dir = platform::fExpand(entry->name, directory);
         changeTo(dir, "", true);
       } else {
+        // As the default button would: the line remembers the name, then accepting.
         fileName->setText(entry->name);
+        message(this, evBroadcast, cmRecordHistory, nullptr);
         putCommand(defaultCommand);
       }
       clearEvent(event);
@@ -185,9 +194,9 @@ size_t TFileDialog::dataSize() { return fileNameLen + 1; }
 
 void TFileDialog::getData(void* rec) {
   std::string path = getFileName();
-  // valid has refused a name whose full path does not fit; should one reach here all
-  // the same, the line's own text goes back rather than a shortened path.
-  if (path.size() > static_cast<size_t>(fileNameLen)) path = fileName->data;
+  // valid refuses a name whose full path does not fit; should one come here all the
+  // same, no name goes back rather than a shortened one.
+  if (path.size() > static_cast<size_t>(fileNameLen)) path.clear();
   auto* bytes = static_cast<unsigned char*>(rec);
   std::memset(bytes, 0, dataSize());
   bytes[0] = static_cast<unsigned char>(path.size());
@@ -195,8 +204,9 @@ void TFileDialog::getData(void* rec) {
 }
 
 void TFileDialog::setData(const void* rec) {
-  fileName->setData(rec);
-  std::string text = fileName->data;
+  const auto* bytes = static_cast<const unsigned char*>(rec);
+  std::string text(reinterpret_cast<const char*>(bytes + 1), std::min<size_t>(bytes[0], fileNameLen));
+  fileName->setText(text);
   std::string path = getFileName();
   platform::PathParts parts = platform::fSplit(path);
   std::string leaf = parts.name + parts.ext;
