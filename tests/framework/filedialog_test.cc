@@ -80,7 +80,7 @@ struct NameRec {
   unsigned char bytes[fileNameLen + 1] = {};
   explicit NameRec(std::string_view s = {}) {
     bytes[0] = static_cast<unsigned char>(s.size());
-    std::memcpy(bytes + 1, s.data(), s.size());
+    if (!s.empty()) std::memcpy(bytes + 1, s.data(), s.size());
   }
   std::string str() const { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
 };
