@@ -45,8 +45,9 @@ inline constexpr uint16_t cmFileOpen = 800;
 inline constexpr uint16_t cmFileReplace = 801;
 inline constexpr uint16_t cmFileClear = 802;
 
-// The longest file name of the data record.
-inline constexpr int fileNameLen = 79;
+// The longest file name of the data record: a full path of up to 255 characters, the
+// most a name may hold anywhere in Quill (a longer one is refused, never shortened).
+inline constexpr int fileNameLen = 255;
 
 class TFileDialog : public TDialog {
  public:

@@ -426,7 +426,7 @@ TEST_F(FileDialogs, RefusesANameItCannotHandBack) {
       {"nodir/x.txt", "The directory " + root + "nodir/ does not exist."},
       {"nodir/*.c", "The directory " + root + "nodir/ does not exist."},
       {"b.txt/x", "The directory " + root + "b.txt/ does not exist."},  // a file is no directory
-      {longName, "is too long: a full path holds at most 79 characters."},
+      {longName, "is too long: a full path holds at most " + std::to_string(fileNameLen) + " characters."},
   };
   for (const Case& c : cases) {
     open();
@@ -453,7 +453,8 @@ TEST_F(FileDialogs, RefusesANameItCannotHandBack) {
 TEST_F(FileDialogs, ALongNamePickedFromTheListIsRefusedWholeNotCut) {
   // Its full path is longer than the record holds: the line keeps all of it and
   // accepting it is refused.
-  std::string longName = "l" + std::string(fileNameLen, 'o') + "ng.txt";
+  std::string longName = "l" + std::string(fileNameLen + 1 - root.size() - 7, 'o') + "ng.txt";
+  ASSERT_EQ(root.size() + longName.size(), static_cast<size_t>(fileNameLen) + 1);
   dir.write(longName, "");
   open();
   std::string message, inLine;
