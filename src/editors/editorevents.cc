@@ -49,9 +49,14 @@ uint16_t TEditor::getMousePtr(TPoint mouse) {
 void TEditor::typeChar(uint8_t ch, bool overType, bool centerCursor) {
   lock();
   // In overwrite mode the character under the cursor becomes the selection to replace;
-  // a line break is never overwritten.
-  if (overType && !hasSelection() && curPtr != lineEnd(curPtr)) selEnd = nextChar(curPtr);
-  insertText(&ch, 1, false);
+  // a line break is never overwritten. When the character does not fit, that selection
+  // goes again: the next Backspace or copy must not act on a character nobody chose.
+  const bool overTyping = overType && !hasSelection() && curPtr != lineEnd(curPtr);
+  if (overTyping) selEnd = nextChar(curPtr);
+  if (!insertText(&ch, 1, false) && overTyping) {
+    selEnd = curPtr;
+    update(ufLine);
+  }
   trackCursor(centerCursor);
   unlock();
 }

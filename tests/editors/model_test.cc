@@ -263,8 +263,9 @@ void ModelTest::runModel(TEditor& e, size_t capacity, uint32_t seed, int steps) 
         const char c = "abc_ .\t"[pick(7)];
         what = "type";
         send(key(platform::charKeyCode(static_cast<uint8_t>(c))));
-        if (m.overwrite && !m.hasSel() && m.cur != m.lineEnd(m.cur)) m.selE = m.nextChar(m.cur);
-        m.insert(std::string(1, c), false, true, e);
+        const bool over = m.overwrite && !m.hasSel() && m.cur != m.lineEnd(m.cur);
+        if (over) m.selE = m.nextChar(m.cur);
+        if (!m.insert(std::string(1, c), false, true, e) && over) m.selE = m.cur;
         break;
       }
       case 4:

@@ -347,6 +347,28 @@ TEST_F(EditorScreen, KeysAndTheirPrefixes) {
   }
 }
 
+TEST_F(EditorScreen, AnOverwriteThatDoesNotFitLeavesNothingSelected) {
+  open("abcdefgh", 40, 12, 8);
+  editor->setCurPtr(3, 0);
+  // The hook stands in for the message box, whose closing redraws the editor under it.
+  static TEditor* underBox;
+  underBox = editor;
+  const TEditorDialog saved = editorDialog;
+  editorDialog = [](int, void*) -> uint16_t {
+    underBox->drawView();
+    return cmOK;
+  };
+  keys({{kbIns}, {'X', kbLeftShift}});
+  runApp();
+  editorDialog = saved;
+  EXPECT_EQ(textOf(*editor), "abcdefgh");
+  EXPECT_FALSE(editor->hasSelection());
+  EXPECT_EQ(attrs(1, 2, 8), std::vector<uint8_t>(8, normal()));
+  keys({{kbBack}});
+  runApp();
+  EXPECT_EQ(textOf(*editor), "abdefgh");
+}
+
 TEST_F(EditorScreen, KeysTheEditorDoesNotKnowReachItsOwners) {
   open("ab");
   for (uint16_t code : {kbEsc, kbCtrlEnter, kbF3, kbAltX, kbShiftTab, kbCtrlW}) {
