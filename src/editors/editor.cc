@@ -406,7 +406,7 @@ void TEditor::deleteRange(uint16_t startPtr, uint16_t endPtr, bool delSelect) {
     return;
   }
   startPtr = std::min(startPtr, curPtr);
-  endPtr = std::max(endPtr, curPtr);
+  endPtr = std::min(std::max(endPtr, curPtr), bufLen);
   // The part after the cursor goes first, as a forward deletion, then the part before
   // it, as a backward one; the cursor stays put between them, so both join one undo
   // store in text order. A line break split by the first part is mended only at the

@@ -303,6 +303,11 @@ TEST_F(Editing, DeleteRangeDropsTheSelectionUnlessAskedToDeleteIt) {
   e->setSelect(0, 4, false);
   backspace(*e);
   EXPECT_EQ(textOf(*e), "three");
+  // A range past the text's end stops at the end.
+  e->setCurPtr(2, 0);
+  e->deleteRange(e->curPtr, 60000, false);
+  EXPECT_EQ(textOf(*e), "th");
+  EXPECT_TRUE(invariantsHold(*e));
 }
 
 TEST_F(Editing, AnEditNeverLeavesTheCursorInsideALineBreak) {
