@@ -494,6 +494,29 @@ TEST_F(EditorScreen, DraggingBelowTheViewScrollsALinePerRepeat) {
   EXPECT_EQ(editor->curPos.y, editor->delta.y);
 }
 
+TEST_F(EditorScreen, DraggingPastTheSidesScrollsAColumnPerRepeat) {
+  open(std::string(200, 'h') + "\r\nnext");
+  const int right = 1 + editor->size.x;  // the first screen column right of the view
+  host.pushMouse(MouseAction::Press, 1 + 10, 2);
+  host.pushMouse(MouseAction::Move, right, 2);
+  host.pushWait(500 + 3 * 55);
+  host.pushMouse(MouseAction::Release, right, 2, 0);
+  runApp();
+  const int scrolled = editor->delta.x;
+  EXPECT_GE(scrolled, 3);
+  EXPECT_EQ(editor->selStart, 10);
+  EXPECT_EQ(editor->curPos.x, scrolled + editor->size.x - 1);  // under the last column
+
+  host.pushMouse(MouseAction::Press, 1 + 10, 2);
+  host.pushMouse(MouseAction::Move, 0, 2);  // the first column left of the view
+  host.pushWait(500 + 55);
+  host.pushMouse(MouseAction::Release, 0, 2, 0);
+  runApp();
+  EXPECT_LT(editor->delta.x, scrolled);
+  EXPECT_EQ(editor->curPos.x, editor->delta.x);
+  EXPECT_EQ(editor->selEnd, scrolled + 10);
+}
+
 TEST_F(EditorScreen, TheWheelScrollsTheViewAndLeavesTheCursor) {
   std::string text;
   for (int i = 0; i < 40; ++i) text += "w" + std::to_string(i) + "\r\n";
