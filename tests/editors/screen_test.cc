@@ -3,6 +3,7 @@
 // the key maps, the mouse, the wheel, pasted text and the enabled commands.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,70 @@ TEST_F(EditorScreen, CompanionsAndCommandsFollowTheActiveEditor) {
   for (uint16_t c : {cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmFind, cmReplace, cmSearchAgain})
     EXPECT_FALSE(TView::commandEnabled(c)) << c;
   EXPECT_FALSE(hbar->getState(sfVisible) || vbar->getState(sfVisible) || ind->getState(sfVisible));
+  clipboard = nullptr;
+}
+
+TEST_F(EditorScreen, AfterEveryStepTheScreenIsWhatAFullRedrawShows) {
+  // Random keys, scroll bar moves, direct calls and resizes over a text of tabs, lone
+  // LFs and lines longer than the view; after each, redrawing the whole editor changes
+  // no cell, and the bars, the indicator and the commands follow the editor.
+  std::string start;
+  for (int i = 0; i < 40; ++i)
+    start += std::string(i % 7, '\t') + "row " + std::to_string(i) + std::string(i % 5 == 0 ? 120 : 0, 'w') +
+             (i % 9 == 3 ? "\n" : "") + "\r\n";
+  open(start, 50, 14, 4000);
+  TEditor clip(TRect(0, 0, 10, 2), nullptr, nullptr, nullptr, 2000);
+  clip.canUndo = false;
+  clipboard = &clip;
+  std::mt19937 rng(6);
+  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+  auto screen = [this] {
+    std::vector<platform::Cell> cells;
+    for (int y = 0; y < 25; ++y)
+      for (int x = 0; x < 80; ++x) cells.push_back(host.screen().at(x, y));
+    return cells;
+  };
+  const uint16_t keyCodes[] = {'a', ' ', kbTab, kbEnter, kbBack, kbDel, kbLeft, kbRight, kbUp, kbDown,
+                               kbPgUp, kbPgDn, kbHome, kbEnd, kbCtrlPgUp, kbCtrlPgDn, kbCtrlY, kbCtrlT,
+                               kbCtrlU, kbCtrlIns, kbShiftIns, kbShiftDel, kbCtrlDel, kbIns, kbCtrlLeft,
+                               kbCtrlRight};
+  constexpr int nKeys = sizeof keyCodes / sizeof keyCodes[0];
+  for (int step = 0; step < 4000; ++step) {
+    const int r = pick(nKeys + 16);
+    if (r < nKeys) {
+      send(keyEvent(keyCodes[r], pick(4) == 0 ? kbLeftShift : 0));
+    } else if (r < nKeys + 2) {
+      send(keyEvent(kbCtrlQ));
+      send(keyEvent("YHSDRC"[pick(6)]));
+    } else if (r < nKeys + 4) {
+      send(keyEvent(kbCtrlK));
+      send(keyEvent("BHKYC"[pick(5)]));
+    } else if (r < nKeys + 6) {
+      vbar->setValue(pick(60));
+    } else if (r < nKeys + 7) {
+      hbar->setValue(pick(200));
+    } else if (r < nKeys + 8) {
+      win->growTo(20 + pick(50), 5 + pick(15));
+    } else {
+      std::string s;
+      for (int i = pick(40); i > 0; --i) s += "abcdefgh \t\r\n\r"[pick(13)];
+      editor->insertText(s.data(), static_cast<uint16_t>(s.size()), pick(2));
+    }
+    SCOPED_TRACE("step " + std::to_string(step));
+    const std::vector<platform::Cell> shown = screen();
+    editor->drawView();
+    ASSERT_TRUE(screen() == shown);
+    ASSERT_TRUE(invariantsHold(*editor));
+    ASSERT_EQ(editor->updateFlags, 0);
+    ASSERT_EQ(ind->location, editor->curPos);
+    ASSERT_EQ(ind->modified, editor->modified);
+    ASSERT_EQ(vbar->value, editor->delta.y);
+    ASSERT_EQ(vbar->maxVal, std::max(0, editor->limit.y - editor->size.y));
+    ASSERT_EQ(hbar->value, editor->delta.x);
+    ASSERT_EQ(TView::commandEnabled(cmUndo), editor->delCount + editor->insCount > 0);
+    ASSERT_EQ(TView::commandEnabled(cmCut), editor->hasSelection());
+    ASSERT_EQ(TView::commandEnabled(cmPaste), clip.hasSelection());
+  }
   clipboard = nullptr;
 }
 
