@@ -311,18 +311,24 @@ void moveGrow(TView* v, TPoint p, TPoint s, const TRect& limits, TPoint minSize,
   if (growing && (mode & dmLimitHiY)) s.y = std::min(s.y, limits.b.y - p.y);
   s.x = std::clamp(s.x, minSize.x, std::max(minSize.x, maxSize.x));
   s.y = std::clamp(s.y, minSize.y, std::max(minSize.y, maxSize.y));
-  // Some part of the view always stays inside the limits.
-  p.x = std::min(std::max(p.x, limits.a.x - s.x + 1), limits.b.x - 1);
-  p.y = std::min(std::max(p.y, limits.a.y - s.y + 1), limits.b.y - 1);
-  if (mode & dmLimitLoX) p.x = std::max(p.x, limits.a.x);
-  if (mode & dmLimitLoY) p.y = std::max(p.y, limits.a.y);
-  if (mode & dmLimitHiX) p.x = std::min(p.x, limits.b.x - s.x);
-  if (mode & dmLimitHiY) p.y = std::min(p.y, limits.b.y - s.y);
+  p = keepWithinLimits(p, s, limits, mode);
   TRect r(p.x, p.y, p.x + s.x, p.y + s.y);
   v->locate(r);
 }
 
 }  // namespace
+
+TPoint keepWithinLimits(TPoint p, TPoint s, const TRect& limits, uint8_t mode) {
+  // Some part of the view always stays inside the limits.
+  p.x = std::min(std::max(p.x, limits.a.x - s.x + 1), limits.b.x - 1);
+  p.y = std::min(std::max(p.y, limits.a.y - s.y + 1), limits.b.y - 1);
+  // A view too big for the limits keeps its top left corner inside them.
+  if (mode & dmLimitHiX) p.x = std::min(p.x, limits.b.x - s.x);
+  if (mode & dmLimitHiY) p.y = std::min(p.y, limits.b.y - s.y);
+  if (mode & dmLimitLoX) p.x = std::max(p.x, limits.a.x);
+  if (mode & dmLimitLoY) p.y = std::max(p.y, limits.a.y);
+  return p;
+}
 
 void TView::dragView(TEvent& event, uint8_t mode, TRect& limits, TPoint minSize, TPoint maxSize) {
   setState(sfDragging, true);

@@ -224,6 +224,10 @@ class TView {
   static bool drawClipMeets(const TRect& r);
 };
 
+// The origin p of a view of size s moved so that the view stays within limits as the
+// dmLimit bits of mode ask, and some part of it inside them in any case.
+TPoint keepWithinLimits(TPoint p, TPoint s, const TRect& limits, uint8_t mode);
+
 // Sends an event to receiver; answers the infoPtr of the event if a view handled it
 // (a handler that clears the event leaves itself in infoPtr), else nullptr.
 void* message(TView* receiver, uint16_t what, uint16_t command, void* infoPtr);

@@ -65,6 +65,22 @@ TScrollBar* TWindow::standardScrollBar(uint16_t aOptions) {
   return bar;
 }
 
+void TWindow::calcBounds(TRect& bounds, TPoint delta) {
+  TView::calcBounds(bounds, delta);
+  if (!owner) return;
+  TPoint s = bounds.b - bounds.a;
+  if (!(growMode & (gfGrowLoX | gfGrowHiX))) s.x = size.x;
+  if (!(growMode & (gfGrowLoY | gfGrowHiY))) s.y = size.y;
+  TPoint p = bounds.a;
+  if (options & ofCenterX) p.x = (owner->size.x - s.x) / 2;
+  if (options & ofCenterY) p.y = (owner->size.y - s.y) / 2;
+  TRect before(TPoint{0, 0}, owner->size - delta);
+  TRect was = getBounds();
+  bool inside = was.a.x >= 0 && was.a.y >= 0 && was.b.x <= before.b.x && was.b.y <= before.b.y;
+  p = keepWithinLimits(p, s, owner->getExtent(), inside ? dmLimitAll : dragMode);
+  bounds = TRect(p, p + s);
+}
+
 TPalette& TWindow::getPalette() const {
   static TPalette palettes[3] = {TPalette(cpBlueWindow), TPalette(cpCyanWindow), TPalette(cpGrayWindow)};
   return palettes[std::clamp(palette, 0, 2)];

@@ -14,6 +14,12 @@
 // on the window it names. The broadcast cmSelectWindowNum selects the window of that
 // number. Tab and Shift+Tab move the focus between its controls.
 //
+// When its owner changes size (a terminal can shrink below any window and grow back),
+// a window stays whole and within reach: one that does not grow with its owner keeps
+// its size, for squeezing it would lay its controls over its frame; a centred one is
+// centred again; one that lay inside its owner stays inside where it fits, its top left
+// corner first; any other keeps as much in view as dragging it would.
+//
 // close() asks valid(cmClose) and then destroys the window.
 
 #include <string>
@@ -58,6 +64,7 @@ class TWindow : public TGroup {
   // window; sbHandleKeyboard lets it take keys that nothing else took.
   TScrollBar* standardScrollBar(uint16_t aOptions);
 
+  void calcBounds(TRect& bounds, TPoint delta) override;
   TPalette& getPalette() const override;
   void handleEvent(TEvent& event) override;
   void setState(uint16_t aState, bool enable) override;

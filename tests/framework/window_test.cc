@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "framework/button.h"
 #include "framework/dialog.h"
 #include "framework/frame.h"
 #include "framework/scrollbar.h"
@@ -491,6 +492,39 @@ TEST_F(Windows, SwitchingTheScreenModeScalesWindowsThatFollowTheDesktop) {
   EXPECT_EQ(attr(41, 26), entry(1));
   app->setScreenMode(screenMode ^ smFont8x8);
   EXPECT_EQ(scaled->getBounds(), TRect(0, 0, 40, 12));
+}
+
+// A terminal can shrink below any window and grow back. Windows that scale keep inside
+// the desktop, one that cannot grow keeps its size and its layout, a centred one is
+// centred again, and one the user had left half outside keeps its title row in reach.
+TEST_F(Windows, AfterTheTerminalShrinksAndGrowsBackEveryWindowStaysWholeAndInReach) {
+  TWindow* scaled = open(TRect(40, 11, 80, 23), "Scales");
+  TWindow* low = open(TRect(2, 22, 42, 34), "Low");
+  auto* dialog = new TDialog(TRect(0, 0, 34, 8), "Question");
+  dialog->options |= ofCentered;
+  dialog->insert(new TButton(TRect(6, 5, 16, 7), "~Y~es", cmYes, bfDefault));
+  desktop->insert(dialog);
+  ASSERT_EQ(dialog->getBounds(), TRect(23, 7, 57, 15));
+
+  struct Step {
+    int cols, rows;
+    TRect scaled, low, dialog;
+  };
+  const Step steps[] = {
+      {40, 12, TRect(20, 4, 40, 10), TRect(1, 9, 21, 15), TRect(3, 1, 37, 9)},
+      {28, 8, TRect(12, 0, 28, 6), TRect(1, 5, 17, 11), TRect(0, 0, 34, 8)},
+      {80, 25, TRect(34, 0, 80, 23), TRect(3, 19, 49, 42), TRect(23, 7, 57, 15)},
+  };
+  for (const Step& step : steps) {
+    host.pushResize(step.cols, step.rows);
+    runApp();
+    EXPECT_EQ(scaled->getBounds(), step.scaled) << step.cols << "x" << step.rows;
+    EXPECT_EQ(low->getBounds(), step.low) << step.cols << "x" << step.rows;
+    EXPECT_EQ(dialog->getBounds(), step.dialog) << step.cols << "x" << step.rows;
+  }
+  // The dialog is drawn as it was made: its button above its bottom frame line.
+  EXPECT_EQ(text(23, 15, 34), "╚" + repeat("═", 32) + "╝");
+  EXPECT_EQ(text(29, 13, 10), "   Yes   ▄");
 }
 
 }  // namespace

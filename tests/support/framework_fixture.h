@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@
 #include "framework/desktop.h"
 #include "framework/view.h"
 #include "platform/headless.h"
+
+// Geometry in failure messages, found by argument-dependent lookup.
+inline void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+inline void PrintTo(const TRect& r, std::ostream* os) {
+  *os << "TRect(" << r.a.x << ", " << r.a.y << ", " << r.b.x << ", " << r.b.y << ")";
+}
 
 namespace quilltest {
 
