@@ -21,6 +21,7 @@ constexpr int ansiIndex(int dos) { return (dos & 0b1010) | ((dos & 1) << 2) | ((
 constexpr int kBold = 1;
 constexpr int kReverse = 2;
 constexpr int kBlink = 4;
+constexpr int kFaint = 8;
 
 // Bytes of the UTF-8 form of each code page 437 glyph.
 const std::array<uint8_t, 256>& glyphBytes() {
@@ -97,17 +98,22 @@ uint64_t hashRow(const uint32_t* keys, int width) {
 void FrameEncoder::setOptions(EncoderOptions options) {
   options_ = options;
   // In colour modes a style is the attribute itself. Without colour it keeps what can
-  // still be shown: bright text as bold, a background lighter than the text as reverse
-  // video, and blink.
+  // still be shown: a background at least as light as the text as reverse video, so
+  // that a panel of one background looks the same whatever its text; bright text as
+  // bold and dark gray text (disabled items, shadows) as faint; and blink.
   static constexpr int kLevel[8] = {0, 1, 3, 4, 2, 5, 6, 7};  // grey level by DOS colour
   for (int attr = 0; attr < 256; ++attr) {
     if (options_.color != ColorMode::Mono) {
       style_[attr] = static_cast<uint8_t>(attr);
       continue;
     }
+    int fg = attr & 15, bg = attr >> 4 & 7;
     int style = 0;
-    if (attr & 8) style |= kBold;
-    if (kLevel[attr >> 4 & 7] > kLevel[attr & 7]) style |= kReverse;
+    if (fg == 8)
+      style |= kFaint;
+    else if (fg > 8)
+      style |= kBold;
+    if (bg != 0 && kLevel[bg] >= kLevel[fg & 7]) style |= kReverse;
     if (attr & 0x80) style |= kBlink;
     style_[attr] = static_cast<uint8_t>(style);
   }
@@ -198,7 +204,13 @@ void FrameEncoder::appendSgr(std::string& out, int from, int to) const {
   auto build = [&](SgrParams& p, int old, bool reset) {
     if (reset) p.add("0");
     if (options_.color == ColorMode::Mono) {
-      if ((to & kBold) != (old & kBold)) p.add(to & kBold ? "1" : "22");
+      // One parameter ends both bold and faint.
+      if ((old & ~to) & (kBold | kFaint)) {
+        p.add("22");
+        old &= ~(kBold | kFaint);
+      }
+      if ((to & ~old) & kBold) p.add("1");
+      if ((to & ~old) & kFaint) p.add("2");
       if ((to & kReverse) != (old & kReverse)) p.add(to & kReverse ? "7" : "27");
       if ((to & kBlink) != (old & kBlink)) p.add(to & kBlink ? "5" : "25");
     } else {

@@ -38,9 +38,11 @@ void expectShows(const TerminalModel& term, const ScreenBuffer& frame, ColorMode
       ASSERT_EQ(m.ch, cp437ToUnicode(cellChar(c))) << where << " at " << x << "," << y;
       if (mode == ColorMode::Mono) {
         static constexpr int kLevel[8] = {0, 1, 3, 4, 2, 5, 6, 7};
-        ASSERT_EQ(m.reverse, kLevel[attr >> 4 & 7] > kLevel[attr & 7]) << where << " at " << x << "," << y;
+        int fg = attr & 15, bg = attr >> 4 & 7;
+        ASSERT_EQ(m.reverse, bg != 0 && kLevel[bg] >= kLevel[fg & 7]) << where << " at " << x << "," << y;
         if (!blank) {
-          ASSERT_EQ(m.bold, (attr & 8) != 0) << where << " at " << x << "," << y;
+          ASSERT_EQ(m.bold, fg > 8) << where << " at " << x << "," << y;
+          ASSERT_EQ(m.faint, fg == 8) << where << " at " << x << "," << y;
           ASSERT_EQ(m.blink, (attr & 0x80) != 0) << where << " at " << x << "," << y;
         }
         ASSERT_EQ(m.fg, -1);
@@ -207,6 +209,16 @@ TEST(FrameEncoder, SendsOnlyWhatChangedWithTheShortestMovesAndSgr) {
          put(f, 3, 0, "D", 0x07);
        },
        "\\e[H\\e[7ma\\e[0;1mb\\e[5mc\\e[0mD"},
+      // A gray panel stays reverse under its bright frame and hot letters, and dark gray
+      // (disabled text, shadows) is faint, never bold.
+      {"no colour: panels, hot letters, disabled text, shadows", {ColorMode::Mono}, 4, text("abcd", 0x07),
+       [](ScreenBuffer& f) {
+         put(f, 0, 0, "a", 0x70);
+         put(f, 1, 0, "b", 0x7F);
+         put(f, 2, 0, "c", 0x78);
+         put(f, 3, 0, "D", 0x08);
+       },
+       "\\e[H\\e[7ma\\e[1mb\\e[22;2mc\\e[27mD"},
       {"glyphs as UTF-8", {}, 8, text("abcdefgh", 0x07),
        [](ScreenBuffer& f) { put(f, 0, 0, "\x01\x10\x1E\xB0\xDB\xF0\xFF\x7F", 0x07); },
        "\\e[H☺►▲░█≡\u00A0⌂"},

@@ -231,7 +231,8 @@ void TerminalModel::sgr(const std::vector<int>& p) {
     int v = p[i] < 0 ? 0 : p[i];
     if (v == 0) pen_ = ModelCell{};
     else if (v == 1) pen_.bold = true;
-    else if (v == 22) pen_.bold = false;
+    else if (v == 2) pen_.faint = true;
+    else if (v == 22) pen_.bold = pen_.faint = false;
     else if (v == 5) pen_.blink = true;
     else if (v == 25) pen_.blink = false;
     else if (v == 7) pen_.reverse = true;

@@ -20,6 +20,7 @@ struct ModelCell {
   int fg = -1;
   int bg = -1;
   bool bold = false;
+  bool faint = false;
   bool reverse = false;
   bool blink = false;
   bool operator==(const ModelCell&) const = default;
