@@ -67,6 +67,24 @@ FileError dirError(int e, const std::string& path) {
   return fromErrno(e);
 }
 
+// A descriptor opened non-blocking, made blocking when it is a regular file (st then
+// holds its status); anything else is closed and the reason answered.
+FileError keepRegular(int fd, struct stat& st) {
+  FileError result = FileError::None;
+  if (::fstat(fd, &st) != 0)
+    result = fromErrno(errno);
+  else if (S_ISDIR(st.st_mode))
+    result = FileError::IsDirectory;
+  else if (!S_ISREG(st.st_mode))
+    result = FileError::NotRegularFile;
+  if (result != FileError::None) {
+    ::close(fd);
+    return result;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return FileError::None;
+}
+
 FileError checkPath(const std::string& path) {
   if (path.empty() || path.find('\0') != std::string::npos) return FileError::InvalidName;
   if (path.size() > kMaxPathLength) return FileError::NameTooLong;
@@ -150,18 +168,7 @@ FileError File::openRead(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return fileError(errno, path);
   struct stat st;
-  FileError result = FileError::None;
-  if (::fstat(fd, &st) != 0)
-    result = fromErrno(errno);
-  else if (S_ISDIR(st.st_mode))
-    result = FileError::IsDirectory;
-  else if (!S_ISREG(st.st_mode))
-    result = FileError::NotRegularFile;
-  if (result != FileError::None) {
-    ::close(fd);
-    return result;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (FileError e = keepRegular(fd, st); e != FileError::None) return e;
   fd_ = fd;
   return FileError::None;
 }
@@ -174,19 +181,10 @@ FileError File::create(const std::string& path, std::optional<unsigned> mode) {
                   mode.value_or(0666) & 07777);
   if (fd < 0) return fileError(errno, path);
   struct stat st;
-  FileError result = FileError::None;
-  if (::fstat(fd, &st) != 0)
-    result = fromErrno(errno);
-  else if (!S_ISREG(st.st_mode))
-    result = FileError::NotRegularFile;
-  if (result != FileError::None) {
-    ::close(fd);
-    return result;
-  }
+  if (FileError e = keepRegular(fd, st); e != FileError::None) return e;
   // The umask narrowed the bits of a new file. Failing to widen them again (a file of
   // another owner) is no reason to refuse the save: the text still gets written.
   if (mode && (st.st_mode & 07777) != (*mode & 07777)) ::fchmod(fd, *mode & 07777);
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   return FileError::None;
 }

@@ -362,6 +362,13 @@ Item interpret(const Csi& c) {
 // or 0 when the item is not complete yet. With final set, no more bytes will come in
 // time: it never answers 0 and resolves what it has.
 
+// s ends inside a sequence: wait for more bytes, or drop what came when none will.
+size_t cutShort(std::string_view s, bool final, Item& out) {
+  if (!final) return 0;
+  out = drop(true);
+  return s.size();
+}
+
 size_t parseCsi(std::string_view s, bool final, Item& out) {
   if (s.size() < 3) {
     if (!final) return 0;
@@ -369,11 +376,7 @@ size_t parseCsi(std::string_view s, bool final, Item& out) {
     return 2;
   }
   if (s[2] == '[') {  // the Linux console's F1 to F5: CSI [ A to CSI [ E
-    if (s.size() < 4) {
-      if (!final) return 0;
-      out = drop(true);
-      return s.size();
-    }
+    if (s.size() < 4) return cutShort(s, final, out);
     uint8_t c = byteAt(s, 3);
     if (c >= 'A' && c <= 'E') {
       out = keyItem(fKey(c - 'A' + 1), 0, true);
@@ -383,11 +386,7 @@ size_t parseCsi(std::string_view s, bool final, Item& out) {
     return c >= 0x40 && c <= 0x7E ? 4 : 3;
   }
   if (s[2] == 'M') {  // the legacy mouse report: three raw bytes, each offset by 32
-    if (s.size() < 6) {
-      if (!final) return 0;
-      out = drop(true);
-      return s.size();
-    }
+    if (s.size() < 6) return cutShort(s, final, out);
     out = kindItem(Item::Kind::Mouse);
     out.cb = std::max(0, byteAt(s, 3) - 32);
     out.mx = byteAt(s, 4) - 32;
@@ -403,11 +402,7 @@ size_t parseCsi(std::string_view s, bool final, Item& out) {
       out = kindItem(Item::Kind::SkipRest);
       return i;
     }
-    if (i >= s.size()) {
-      if (!final) return 0;
-      out = drop(true);
-      return s.size();
-    }
+    if (i >= s.size()) return cutShort(s, final, out);
     uint8_t c = byteAt(s, i);
     if (c >= 0x30 && c <= 0x3F) {
       if (csi.count == 0) csi.count = 1;
@@ -471,11 +466,7 @@ size_t parseSs3(std::string_view s, bool final, Item& out) {
     m = std::min(kNumberCap, m * 10 + (s[i] - '0'));
     ++i;
   }
-  if (i >= s.size()) {
-    if (!final) return 0;
-    out = drop(true);
-    return s.size();
-  }
+  if (i >= s.size()) return cutShort(s, final, out);
   uint8_t c = byteAt(s, i);
   if (c < 0x40 || c > 0x7E) {
     out = drop();
