@@ -298,28 +298,32 @@ size_t TGroup::dataSize() {
   return n;
 }
 
-void TGroup::getData(void* rec) {
-  if (!last) return;
-  auto* bytes = static_cast<char*>(rec);
+namespace {
+
+// Calls action with each subview of g in insertion order (the backmost first) and the
+// offset of its part of the group's data record.
+template <class Action>
+void eachRecordPart(TGroup* g, Action action) {
+  if (!g->last) return;
   size_t offset = 0;
-  TView* p = last;
+  TView* p = g->last;
   do {
-    p->getData(bytes + offset);
+    action(p, offset);
     offset += p->dataSize();
     p = p->prev();
-  } while (p != last);
+  } while (p != g->last);
+}
+
+}  // namespace
+
+void TGroup::getData(void* rec) {
+  auto* bytes = static_cast<char*>(rec);
+  eachRecordPart(this, [bytes](TView* p, size_t offset) { p->getData(bytes + offset); });
 }
 
 void TGroup::setData(const void* rec) {
-  if (!last) return;
   const auto* bytes = static_cast<const char*>(rec);
-  size_t offset = 0;
-  TView* p = last;
-  do {
-    p->setData(bytes + offset);
-    offset += p->dataSize();
-    p = p->prev();
-  } while (p != last);
+  eachRecordPart(this, [bytes](TView* p, size_t offset) { p->setData(bytes + offset); });
 }
 
 // --- Drawing -------------------------------------------------------------------------
