@@ -57,6 +57,25 @@ TEST_F(Demo, DraggingATitleWithTheMouseMovesTheWindow) {
   EXPECT_EQ(cells(10, 24, 1), "╔");
 }
 
+// The terminal shrinks under an open dialog and grows back: the dialog stays whole
+// and in view, centred again, and still answers.
+TEST_F(Demo, ADialogStaysWholeWhileTheTerminalShrinksAndGrowsBack) {
+  tmux.sendKeys({"M-f", "q"});
+  ASSERT_TRUE(tmux.waitFor("Keep the windows open?")) << tmux.capture();
+  EXPECT_EQ(cells(8, 23, 5), "╔═[■]");
+  tmux.resize(40, 12);  // the desktop is 40 by 10: the 34 by 8 dialog fits at (3, 1)
+  ASSERT_TRUE(tmux.waitUntil([&] { return cells(2, 3, 5) == "╔═[■]"; })) << tmux.capture();
+  EXPECT_EQ(cells(9, 3, 1), "╚") << tmux.capture();
+  EXPECT_NE(line(7).find("Yes"), std::string::npos) << tmux.capture();
+  tmux.resize(80, 25);
+  ASSERT_TRUE(tmux.waitUntil([&] { return cells(8, 23, 5) == "╔═[■]"; })) << tmux.capture();
+  std::string bottom = "╚";
+  for (int i = 0; i < 32; ++i) bottom += "═";
+  EXPECT_EQ(cells(15, 23, 34), bottom + "╝") << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("They stay.")) << tmux.capture();
+}
+
 TEST_F(Demo, KeysZoomAndCycleAndTheMenuOpensADialog) {
   tmux.sendKeys({"F5"});
   ASSERT_TRUE(tmux.waitUntil([&] { return cells(1, 0, 5) == "╔═[■]"; })) << tmux.capture();
