@@ -124,8 +124,13 @@ class TMenuBar : public TMenuView {
 class TMenuBox : public TMenuView {
  public:
   // Sized to its menu, placed at bounds.a and moved left and up where needed to stay
-  // inside bounds.
+  // inside bounds. When the screen changes size while it is open, it is placed so again
+  // in the new screen.
   TMenuBox(const TRect& bounds, TMenu* aMenu, TMenuView* aParent);
+  void calcBounds(TRect& bounds, TPoint delta) override;
   void draw() override;
   TRect getItemRect(TMenuItem* item) override;
+
+ private:
+  TPoint home_;  // where it was asked to stand
 };

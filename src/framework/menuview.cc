@@ -381,11 +381,18 @@ constexpr char kFrame[] = "\xDA\xC4\xBF\xB3\xC0\xD9\xC3\xB4";  // ┌ ─ ┐ �
 }  // namespace
 
 TMenuBox::TMenuBox(const TRect& bounds, TMenu* aMenu, TMenuView* aParent)
-    : TMenuView(boxRect(bounds, aMenu), aMenu, aParent) {
+    : TMenuView(boxRect(bounds, aMenu), aMenu, aParent), home_(bounds.a) {
   state |= sfShadow;
   TMenuItem* first = menu ? menu->deflt : nullptr;
   if (!first || first->isSeparator()) first = step(nullptr, true);
   current = first;
+}
+
+void TMenuBox::calcBounds(TRect& bounds, TPoint delta) {
+  TMenuView::calcBounds(bounds, delta);
+  if (!owner) return;
+  TPoint p = keepWithinLimits(home_, size, owner->getExtent(), dmLimitAll);
+  bounds = TRect(p, p + size);
 }
 
 TRect TMenuBox::getItemRect(TMenuItem* item) {

@@ -264,10 +264,15 @@ void TView::calcBounds(TRect& bounds, TPoint delta) {
   s = owner ? owner->size.y : 0;
   if (growMode & gfGrowLoY) grow(bounds.a.y, s, delta.y);
   if (growMode & gfGrowHiY) grow(bounds.b.y, s, delta.y);
+  // Only a size that follows the owner is held to the limits: one that does not stays
+  // as it was, since squeezing a view into a smaller owner would lay what it shows over
+  // its own edges for good.
   TPoint minSize, maxSize;
   sizeLimits(minSize, maxSize);
-  bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, minSize.x, std::max(minSize.x, maxSize.x));
-  bounds.b.y = bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, minSize.y, std::max(minSize.y, maxSize.y));
+  if (growMode & (gfGrowLoX | gfGrowHiX))
+    bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, minSize.x, std::max(minSize.x, maxSize.x));
+  if (growMode & (gfGrowLoY | gfGrowHiY))
+    bounds.b.y = bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, minSize.y, std::max(minSize.y, maxSize.y));
 }
 
 void TView::locate(TRect& bounds) {

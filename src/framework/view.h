@@ -103,7 +103,8 @@ class TView {
   void setBounds(const TRect& bounds);
   // Resizes or moves the view to bounds (in its owner) and redraws it.
   virtual void changeBounds(const TRect& bounds);
-  // The bounds after the owner's size changed by delta, by growMode and sizeLimits.
+  // The bounds after the owner's size changed by delta, by growMode; a size that
+  // follows the owner is held to sizeLimits.
   virtual void calcBounds(TRect& bounds, TPoint delta);
   // Moves to bounds (clamped to the size limits) and redraws what changed.
   void locate(TRect& bounds);

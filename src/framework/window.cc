@@ -69,8 +69,6 @@ void TWindow::calcBounds(TRect& bounds, TPoint delta) {
   TView::calcBounds(bounds, delta);
   if (!owner) return;
   TPoint s = bounds.b - bounds.a;
-  if (!(growMode & (gfGrowLoX | gfGrowHiX))) s.x = size.x;
-  if (!(growMode & (gfGrowLoY | gfGrowHiY))) s.y = size.y;
   TPoint p = bounds.a;
   if (options & ofCenterX) p.x = (owner->size.x - s.x) / 2;
   if (options & ofCenterY) p.y = (owner->size.y - s.y) / 2;

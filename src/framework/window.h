@@ -15,10 +15,9 @@
 // number. Tab and Shift+Tab move the focus between its controls.
 //
 // When its owner changes size (a terminal can shrink below any window and grow back),
-// a window stays whole and within reach: one that does not grow with its owner keeps
-// its size, for squeezing it would lay its controls over its frame; a centred one is
-// centred again; one that lay inside its owner stays inside where it fits, its top left
-// corner first; any other keeps as much in view as dragging it would.
+// a window stays within reach: a centred one is centred again; one that lay inside its
+// owner stays inside where it fits, its top left corner first; any other keeps as much
+// in view as dragging it would.
 //
 // close() asks valid(cmClose) and then destroys the window.
 

@@ -103,6 +103,29 @@ TEST_F(Menus, F10ArrowsAndEnterChooseAnItem) {
   EXPECT_EQ(attrs(4, 0, 6), (A{0x70, 0x74, 0x70, 0x70, 0x70, 0x70}));
 }
 
+// The screen shrinks below an open box and grows back: the box stays whole, inside the
+// small screen, and then stands below its title again.
+TEST_F(Menus, AnOpenBoxStaysWholeWhileTheScreenShrinksAndGrowsBack) {
+  startMenus();
+  host.pushKey(kbAltF);
+  host.pushResize(12, 5);
+  at([&] {
+    EXPECT_EQ(text(0, 0, 12), "┌───────────");
+    EXPECT_EQ(text(0, 1, 12), "│ Open...  F");
+    EXPECT_EQ(text(0, 4, 12), "├───────────");
+  });
+  host.pushResize(80, 25);
+  at([&] {
+    EXPECT_EQ(text(4, 1, 15), "┌─────────────┐");
+    EXPECT_EQ(text(4, 6, 15), "│ Exit  Alt-X │");
+    EXPECT_EQ(text(4, 7, 15), "└─────────────┘");
+  });
+  host.pushKey(kbEsc);
+  host.pushKey(kbEsc);
+  runApp();
+  EXPECT_EQ(text(4, 7, 15), "░░░░░░░░░░░░░░░");
+}
+
 TEST_F(Menus, AltLetterOpensEscBacksOutOneLevel) {
   startMenus();
   host.pushKey(kbAltF);
