@@ -48,7 +48,10 @@ void TWindow::zoom() {
     TRect r(0, 0, maxSize.x, maxSize.y);
     locate(r);
   } else {
-    TRect r = zoomRect;
+    // The owner may have shrunk since: the old place is kept in view.
+    TPoint s = zoomRect.b - zoomRect.a;
+    TPoint p = owner ? keepWithinLimits(zoomRect.a, s, owner->getExtent(), dmLimitAll) : zoomRect.a;
+    TRect r(p, p + s);
     locate(r);
   }
 }

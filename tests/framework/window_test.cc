@@ -266,6 +266,17 @@ TEST_F(Windows, ZoomByIconDoubleClickAndF5AndBack) {
   EXPECT_EQ(w->getBounds(), small);
 }
 
+// Zoomed, then the terminal shrinks: zooming back finds the old place in view.
+TEST_F(Windows, ZoomingBackAfterTheTerminalShrankStaysInView) {
+  TWindow* w = open(TRect(44, 12, 80, 22), "Notes");
+  host.pushKey(kbF5);
+  host.pushResize(40, 12);  // the desktop is 40 by 10
+  host.pushCall([&] { EXPECT_EQ(w->getBounds(), TRect(0, 0, 40, 10)); });
+  host.pushKey(kbF5);
+  runApp();
+  EXPECT_EQ(w->getBounds(), TRect(4, 0, 40, 10));
+}
+
 TEST_F(Windows, CloseByIconAndAltF3AsksValidFirst) {
   bool destroyed = false;
   auto* w = new Stubborn(TRect(5, 2, 35, 8), destroyed);
