@@ -2,7 +2,9 @@
 // moving the cursor to the end and back, typing and deleting, drawing a full screen
 // and line moves over the whole text. The keyboard runs go through handleEvent in a
 // window on the headless screen, redrawing as they would for a user, and count the
-// heap allocations they make.
+// heap allocations they make. The Session benchmarks take whole turns of the event
+// loop instead, each key with its frame encoded for the terminal, and report the bytes
+// a terminal would be sent per key.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -17,6 +19,7 @@
 #include "framework/desktop.h"
 #include "framework/scrollbar.h"
 #include "framework/window.h"
+#include "platform/frame_encoder.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 
@@ -86,10 +89,25 @@ class BenchApp : public TApplication {
   BenchApp() { initProgram(); }
 };
 
+// The headless screen, each flush encoded as the terminal would send it.
+class EncodingHost : public platform::HeadlessPlatform {
+ public:
+  using HeadlessPlatform::HeadlessPlatform;
+  void flush() override {
+    HeadlessPlatform::flush();
+    out.clear();
+    encoder.encode(screen(), out);
+    bytes += out.size();
+  }
+  platform::FrameEncoder encoder{{platform::ColorMode::Ansi16, true, false}};
+  std::string out;
+  size_t bytes = 0;
+};
+
 // An 80x25 headless screen with one editor window covering the desktop, holding the
 // benchmark text.
 struct Screen {
-  platform::HeadlessPlatform host{80, 25};
+  EncodingHost host{80, 25};
   BenchApp* app = nullptr;
   TEditor* editor = nullptr;
 
@@ -123,6 +141,17 @@ struct Screen {
     e.what = evKeyDown;
     e.keyCode = code;
     app->handleEvent(e);
+  }
+  // One turn of the event loop for a key already pushed: the frame of what came before
+  // is encoded, then the key is read and handled.
+  void turn() {
+    TEvent e;
+    app->getEvent(e);
+    app->handleEvent(e);
+  }
+  void turn(uint16_t code) {
+    host.pushKey(code);
+    turn();
   }
 };
 
@@ -253,5 +282,89 @@ void BM_DownThatScrolls(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DownThatScrolls);
+
+// --- Whole turns of the event loop, with the frame encoded.
+
+// Runs keys from `next` (which answers 0 when the run is over and is then set back
+// untimed by `reset`) and reports per key the bytes a terminal would get and the
+// allocations made.
+template <class Next, class Reset>
+void session(benchmark::State& state, Screen& screen, Next next, Reset reset) {
+  reset();
+  screen.turn(0);  // shows what reset did
+  long allocs = 0;
+  size_t bytes = 0, keys = 0;
+  for (auto _ : state) {
+    uint16_t code = next();
+    if (code == 0) {
+      state.PauseTiming();
+      reset();
+      screen.turn(0);
+      state.ResumeTiming();
+      code = next();
+    }
+    screen.host.pushKey(code);  // the script's own allocations do not count
+    const long before = allocations.load();
+    const size_t sent = screen.host.bytes;
+    screen.turn();
+    allocs += allocations.load() - before;
+    bytes += screen.host.bytes - sent;
+    ++keys;
+  }
+  state.counters["bytes/key"] = static_cast<double>(bytes) / static_cast<double>(keys);
+  state.counters["allocs/key"] = static_cast<double>(allocs) / static_cast<double>(keys);
+}
+
+// Down with the cursor on the view's last row: the view scrolls by a line.
+void BM_SessionDownThatScrolls(benchmark::State& state) {
+  Screen screen;
+  TEditor& e = *screen.editor;
+  session(
+      state, screen, [&] { return e.curPos.y + 2 < e.limit.y ? kbDown : uint16_t{0}; },
+      [&] {
+        e.scrollTo(0, 0);
+        e.setCurPtr(e.lineMove(0, e.size.y - 1), 0);
+      });
+}
+BENCHMARK(BM_SessionDownThatScrolls);
+
+void BM_SessionPageDown(benchmark::State& state) {
+  Screen screen;
+  TEditor& e = *screen.editor;
+  session(
+      state, screen, [&] { return e.curPos.y + 2 * e.size.y < e.limit.y ? kbPgDn : uint16_t{0}; },
+      [&] {
+        e.scrollTo(0, 0);
+        e.setCurPtr(0, 0);
+      });
+}
+BENCHMARK(BM_SessionPageDown);
+
+// Typing at the end of a new line in the middle of the view, as long as the line fits
+// in the view (nothing scrolls), or on past its right edge, where every key scrolls the
+// view a column. Each run starts on a fresh line.
+void typingSession(benchmark::State& state, int from, int to) {
+  Screen screen;
+  makeRoom(screen);
+  TEditor& e = *screen.editor;
+  int typed = 0;
+  session(
+      state, screen,
+      [&] {
+        if (typed >= to) return uint16_t{0};
+        return platform::charKeyCode(static_cast<uint8_t>('a' + typed++ % 26));
+      },
+      [&] {
+        e.deleteRange(e.lineStart(e.curPtr), e.lineEnd(e.curPtr), false);
+        e.trackCursor(false);
+        for (typed = 0; typed < from; ++typed) screen.key(platform::charKeyCode('x'));
+      });
+}
+
+void BM_SessionTypingInView(benchmark::State& state) { typingSession(state, 0, 70); }
+BENCHMARK(BM_SessionTypingInView);
+
+void BM_SessionTypingPastTheEdge(benchmark::State& state) { typingSession(state, 120, 200); }
+BENCHMARK(BM_SessionTypingPastTheEdge);
 
 }  // namespace
