@@ -135,7 +135,7 @@ void climb(const TView* v, TPoint vOrigin, int y, int x1, int x2, WriteOp& op, b
 
 }  // namespace
 
-void TView::writeRows(int x, int y, int w, int h, const Cell* buf, bool sameLine) {
+void TView::writeRows(int x, int y, int w, int h, const Cell* buf, bool sameLine, int cells) {
   if (!(state & sfExposed) || w <= 0 || h <= 0) return;
   int x1 = std::max(x, 0), x2 = std::min(x + w, size.x);
   int y1 = std::max(y, 0), y2 = std::min(y + h, size.y);
@@ -144,8 +144,17 @@ void TView::writeRows(int x, int y, int w, int h, const Cell* buf, bool sameLine
   WriteOp op;
   op.srcX = g.x + x;
   for (int row = y1; row < y2; ++row) {
-    op.src = sameLine ? buf : buf + static_cast<ptrdiff_t>(row - y) * w;
-    climb(this, g, g.y + row, g.x + x1, g.x + x2, op, false);
+    const long offset = sameLine ? 0 : static_cast<long>(row - y) * w;
+    int end = x2;
+    if (cells >= 0) {
+      // Only what the buffer holds: the row's cells from x up to its end.
+      const long held = cells - offset;
+      if (held <= 0) break;
+      end = static_cast<int>(std::min<long>(x2, x + held));
+      if (end <= x1) break;
+    }
+    op.src = buf + offset;
+    climb(this, g, g.y + row, g.x + x1, g.x + end, op, false);
   }
 }
 

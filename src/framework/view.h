@@ -165,11 +165,17 @@ class TView {
   virtual void draw();
   // Draws the view (and its shadow) if it is exposed.
   void drawView();
+  // buf holds w cells for each of the h rows. From a draw buffer, cells past its
+  // maxViewWidth are not written: the view's columns beyond them keep what they show.
   void writeBuf(int x, int y, int w, int h, const platform::Cell* buf);
-  void writeBuf(int x, int y, int w, int h, const TDrawBuffer& buf) { writeBuf(x, y, w, h, buf.data); }
+  void writeBuf(int x, int y, int w, int h, const TDrawBuffer& buf) {
+    writeRows(x, y, w, h, buf.data, false, maxViewWidth);
+  }
   // Writes the same w cells on each of h rows.
   void writeLine(int x, int y, int w, int h, const platform::Cell* buf);
-  void writeLine(int x, int y, int w, int h, const TDrawBuffer& buf) { writeLine(x, y, w, h, buf.data); }
+  void writeLine(int x, int y, int w, int h, const TDrawBuffer& buf) {
+    writeRows(x, y, w, h, buf.data, true, maxViewWidth);
+  }
   void writeChar(int x, int y, char c, uint8_t color, int count);
   void writeStr(int x, int y, std::string_view str, uint8_t color);
   virtual TPalette& getPalette() const;
@@ -220,7 +226,8 @@ class TView {
 
  private:
   friend class TGroup;
-  void writeRows(int x, int y, int w, int h, const platform::Cell* buf, bool sameLine);
+  // cells: how many cells buf holds in all (a negative count: as many as w and h ask).
+  void writeRows(int x, int y, int w, int h, const platform::Cell* buf, bool sameLine, int cells = -1);
   // Whether r (screen coordinates) meets the clip of the redraw in progress.
   static bool drawClipMeets(const TRect& r);
 };

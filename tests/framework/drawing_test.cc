@@ -100,6 +100,25 @@ TEST_F(Drawing, ViewsAreClippedToTheScreen) {
   EXPECT_EQ(text(75, 24, 5), "     ");  // below the desktop
 }
 
+// A draw buffer holds maxViewWidth (1024) cells: a wider view shows them and leaves its
+// columns beyond them as they were, without reading past the buffer.
+TEST_F(Drawing, ADrawBufferWritesNoFurtherThanItHolds) {
+  start();
+  // Screen columns 0 to 23 are the view's columns 1000 to 1023.
+  auto* wide = new Probe(TRect(-1000, 0, 1000, 2), 'w', 0x1E);
+  desktop->insert(wide);
+  EXPECT_EQ(text(0, 1, 80), std::string(24, 'w') + text(24, 3, 56));
+  EXPECT_EQ(text(0, 2, 80), std::string(24, 'w') + text(24, 3, 56));
+  EXPECT_EQ(text(24, 1, 3), "░░░");
+
+  // Rows of 1000 cells from one draw buffer: the second row has only 24 cells left.
+  TDrawBuffer b;
+  b.moveChar(0, 'x', 0x1E, maxViewWidth);
+  wide->writeBuf(1000, 0, 1000, 2, b);
+  EXPECT_EQ(text(0, 1, 80), std::string(80, 'x'));
+  EXPECT_EQ(text(0, 2, 26), std::string(24, 'x') + "░░");
+}
+
 TEST_F(Drawing, LockedGroupDrawsOnceAtItsLastUnlock) {
   start();
   auto* g = new TGroup(TRect(0, 0, 10, 3));
