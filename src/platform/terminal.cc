@@ -53,6 +53,7 @@ bool writeAll(int fd, const char* data, size_t size) {
 // rebuilt while a handler might read it.
 struct SignalShared {
   volatile sig_atomic_t active = 0;  // full-screen mode is on and must be left
+  volatile sig_atomic_t consoleColoured = 0;  // the plain console's colour was set
   volatile sig_atomic_t restoreIndex = 0;
   char restore[2][512] = {};
   size_t restoreLength[2] = {0, 0};
@@ -64,8 +65,18 @@ struct SignalShared {
 SignalShared shared;
 
 void restoreFromSignal() {
-  if (!shared.active) return;
+  if (!shared.active) {
+    // Out of full-screen mode (the farewell, a shell's prompt): only the console's
+    // colour is left to give back.
+    if (shared.consoleColoured) {
+      shared.consoleColoured = 0;
+      static const char reset[] = "\x1b[0m";
+      writeAll(shared.ttyFd, reset, sizeof reset - 1);
+    }
+    return;
+  }
   shared.active = 0;
+  shared.consoleColoured = 0;  // the restore string resets the colours
   int i = shared.restoreIndex;
   writeAll(shared.ttyFd, shared.restore[i], shared.restoreLength[i]);
   if (shared.savedValid) ::tcsetattr(shared.ttyFd, TCSADRAIN, &shared.saved);
@@ -268,6 +279,7 @@ TerminalPlatform::~TerminalPlatform() {
   if (consoleColoured_) send("\x1b[0m");
   Tty& t = *tty_;
   if (t.signals) {
+    shared.consoleColoured = 0;
     for (int i = t.oldCount - 1; i >= 0; --i) ::sigaction(t.oldSignal[i], &t.old[i], nullptr);
     shared.notifyFd = -1;
     shared.ttyFd = -1;
@@ -349,6 +361,7 @@ void TerminalPlatform::resume() {
   if (!suspended_ || !ok()) return;
   consoleColoured_ = false;  // the leave sequence resets the colours
   Tty& t = *tty_;
+  if (t.signals) shared.consoleColoured = 0;
   if (t.isTty) {
     termios now{};
     if (::tcgetattr(t.in, &now) == 0) {
@@ -631,8 +644,10 @@ void TerminalPlatform::consoleGoto(int col, int row) {
 }
 
 void TerminalPlatform::consoleAttr(uint8_t attr) {
-  send(encoder_.sgrFor(attr));
+  // Marked before it is sent, so that a signal in between still resets it.
   consoleColoured_ = true;
+  if (tty_->signals) shared.consoleColoured = 1;
+  send(encoder_.sgrFor(attr));
 }
 
 void TerminalPlatform::consoleWrite(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
 #include <string>
 #include <vector>
@@ -339,6 +340,27 @@ TEST(TerminalPlatform, AConsoleColourIsResetWhenTheTerminalIsLetGo) {
   ASSERT_FALSE(sink.writes.empty());
   EXPECT_NE(sink.writes.back(), "\x1b[0m");
   EXPECT_NE(sink.writes.back().find("\x1b[?1049l"), std::string::npos);
+}
+
+// Ctrl+C during the farewell pause: full-screen mode is left already, but the console
+// is still in the farewell's colour, which the interrupt must not leave behind.
+TEST(TerminalPlatformDeathTest, AnInterruptGivesTheConsoleColourBack) {
+  PseudoTerminal pty(40, 10);
+  ASSERT_TRUE(pty.ok());
+  EXPECT_EXIT(
+      {
+        TerminalPlatform term(TerminalOptions{pty.terminalFd(), nullptr, lookup({{"TERM", "xterm"}}), true});
+        term.resume();
+        term.suspend();
+        term.consoleAttr(0x8E);
+        term.consoleWrite("bye");
+        std::raise(SIGINT);
+      },
+      testing::KilledBySignal(SIGINT), "");
+  std::string out = pty.receive();
+  const size_t colour = out.rfind("\x1b[0;93;40;5m");
+  ASSERT_NE(colour, std::string::npos) << escaped(out);
+  EXPECT_EQ(escaped(out.substr(colour)), "\\e[0;93;40;5mbye\\e[0m");
 }
 
 TEST(TerminalPlatform, RunsProgramsAndAnswersTheirStatus) {
