@@ -23,15 +23,20 @@ constexpr int kReverse = 2;
 constexpr int kBlink = 4;
 constexpr int kFaint = 8;
 
-// Bytes of the UTF-8 form of each code page 437 glyph.
-const std::array<uint8_t, 256>& glyphBytes() {
-  static const std::array<uint8_t, 256> table = [] {
-    std::array<uint8_t, 256> t{};
+// The UTF-8 form of each code page 437 glyph.
+struct Glyph {
+  uint8_t size;
+  char bytes[3];
+};
+const std::array<Glyph, 256>& glyphs() {
+  static const std::array<Glyph, 256> table = [] {
+    std::array<Glyph, 256> t{};
     std::string s;
     for (int b = 0; b < 256; ++b) {
       s.clear();
       appendUtf8(s, cp437ToUnicode(static_cast<uint8_t>(b)));
-      t[b] = static_cast<uint8_t>(s.size());
+      t[b].size = static_cast<uint8_t>(s.size());
+      for (size_t i = 0; i < s.size() && i < 3; ++i) t[b].bytes[i] = s[i];
     }
     return t;
   }();
@@ -66,6 +71,7 @@ void appendCsi(std::string& out, int n, char final) {
   if (n != 1) appendNumber(out, n);
   out += final;
 }
+int csiCost(int n) { return 3 + (n != 1 ? digits(n) : 0); }
 
 // Cursor position, 0-based in, 1-based out, with the defaults left out ("\e[;5H").
 void appendCup(std::string& out, int x, int y) {
@@ -77,6 +83,7 @@ void appendCup(std::string& out, int x, int y) {
   }
   out += 'H';
 }
+int cupCost(int x, int y) { return 3 + (y != 0 ? digits(y + 1) : 0) + (x != 0 ? 1 + digits(x + 1) : 0); }
 
 // Two cells per multiply: a key fits in 17 bits.
 uint64_t hashRow(const uint32_t* keys, int width) {
@@ -199,11 +206,13 @@ std::string colorParameters(ColorMode mode, int dosColor, bool background) {
   return std::string(p.data(), p.size());
 }
 
-// The shorter of "change what differs" and "reset, then set everything".
-void FrameEncoder::appendSgr(std::string& out, int from, int to) const {
+namespace {
+
+// The shorter of "change what differs" and "reset, then set everything", as parameters.
+SgrParams sgrParams(ColorMode mode, int from, int to) {
   auto build = [&](SgrParams& p, int old, bool reset) {
     if (reset) p.add("0");
-    if (options_.color == ColorMode::Mono) {
+    if (mode == ColorMode::Mono) {
       // One parameter ends both bold and faint.
       if ((old & ~to) & (kBold | kFaint)) {
         p.add("22");
@@ -214,80 +223,127 @@ void FrameEncoder::appendSgr(std::string& out, int from, int to) const {
       if ((to & kReverse) != (old & kReverse)) p.add(to & kReverse ? "7" : "27");
       if ((to & kBlink) != (old & kBlink)) p.add(to & kBlink ? "5" : "25");
     } else {
-      if (reset || (to & 0x0F) != (old & 0x0F)) p.addColor(options_.color, to & 0x0F, false);
-      if (reset || (to & 0x70) != (old & 0x70)) p.addColor(options_.color, to >> 4 & 0x07, true);
+      if (reset || (to & 0x0F) != (old & 0x0F)) p.addColor(mode, to & 0x0F, false);
+      if (reset || (to & 0x70) != (old & 0x70)) p.addColor(mode, to >> 4 & 0x07, true);
       if ((to & 0x80) != (old & 0x80)) p.add(to & 0x80 ? "5" : "25");
     }
   };
   // After a reset every mono feature and blink is off; the colours are set afresh.
   SgrParams full, diff;
   build(full, 0, true);
-  const SgrParams* best = &full;
-  if (from >= 0) {
-    build(diff, from, false);
-    if (diff.size() <= full.size()) best = &diff;
-  }
+  if (from < 0) return full;
+  build(diff, from, false);
+  return diff.size() <= full.size() ? diff : full;
+}
+
+}  // namespace
+
+void FrameEncoder::appendSgr(std::string& out, int from, int to) const {
+  SgrParams p = sgrParams(options_.color, from, to);
   out += "\x1b[";
-  out.append(best->data(), best->size());
+  out.append(p.data(), p.size());
   out += 'm';
 }
 
+int FrameEncoder::sgrCost(int from, int to) const {
+  return static_cast<int>(sgrParams(options_.color, from, to).size()) + 3;
+}
+
 // The cheapest of: an absolute position, or a vertical move (line feeds, reverse index,
-// CUU/CUD, VPA) with a horizontal one (CR, backspaces, CUF/CUB, CHA).
-void FrameEncoder::appendMove(std::string& out, const Pen& pen, int toX, int toY) const {
-  std::string best;
-  appendCup(best, toX, toY);
-  if (pen.y >= 0) {
-    std::string v;
-    int dy = toY - pen.y;
-    if (dy > 0) {
-      if (dy <= 3)
-        v.assign(static_cast<size_t>(dy), '\n');
-      else
-        appendCsi(v, dy, 'B');
-    } else if (dy < 0) {
-      if (dy == -1)
-        v = "\x1bM";
-      else
-        appendCsi(v, -dy, 'A');
-    }
-    if (dy != 0) {
-      std::string vpa;
-      appendCsi(vpa, toY + 1, 'd');
-      if (vpa.size() < v.size()) v = vpa;
-    }
-    std::string h;
-    bool placed = pen.x >= 0 && pen.x == toX;
-    if (!placed) {
-      std::string cand;
-      auto consider = [&h, &placed](const std::string& c) {
-        if (!placed || c.size() < h.size()) h = c;
-        placed = true;
-      };
-      if (toX == 0) consider("\r");
-      cand.clear();
-      appendCsi(cand, toX + 1, 'G');
-      consider(cand);
-      if (toX > 0) {
-        cand = "\r";
-        appendCsi(cand, toX, 'C');
-        consider(cand);
-      }
-      if (pen.x >= 0) {
-        int dx = toX - pen.x;
-        cand.clear();
-        if (dx > 0)
-          appendCsi(cand, dx, 'C');
-        else if (dx >= -2)
-          cand.assign(static_cast<size_t>(-dx), '\b');
-        else
-          appendCsi(cand, -dx, 'D');
-        consider(cand);
+// CUU/CUD, VPA) with a horizontal one (CR, backspaces, CUF/CUB, CHA). Line feeds and
+// CUD stop or scroll at the scroll region's bottom, reverse index and CUU at its top,
+// so they are used only where they do not meet that margin.
+FrameEncoder::Move FrameEncoder::planMove(const Pen& pen, int toX, int toY) const {
+  Move best;
+  best.cost = cupCost(toX, toY);
+  if (pen.y < 0) return best;
+  Move m;
+  m.absolute = false;
+  int vCost = 0;
+  const int dy = toY - pen.y;
+  if (dy > 0) {
+    const int bottom = marginBottom();
+    const bool free = !(pen.y <= bottom && toY > bottom);
+    m.v = Move::Row;
+    vCost = csiCost(toY + 1);
+    if (free) {
+      const int step = dy <= 3 ? dy : csiCost(dy);
+      if (step <= vCost) {
+        m.v = dy <= 3 ? Move::LineFeed : Move::Down;
+        vCost = step;
       }
     }
-    if (v.size() + h.size() < best.size()) best = h == "\r" ? h + v : v + h;
+  } else if (dy < 0) {
+    const int top = marginTop();
+    const bool free = !(pen.y >= top && toY < top);
+    m.v = Move::Row;
+    vCost = csiCost(toY + 1);
+    if (free) {
+      const int step = dy == -1 ? 2 : csiCost(-dy);
+      if (step <= vCost) {
+        m.v = dy == -1 ? Move::ReverseIndex : Move::Up;
+        vCost = step;
+      }
+    }
   }
-  out += best;
+  int hCost = 0;
+  if (pen.x < 0 || pen.x != toX) {
+    // The first candidate stands unless a later one is shorter.
+    bool placed = false;
+    auto consider = [&](Move::Horizontal h, int cost) {
+      if (!placed || cost < hCost) {
+        m.h = h;
+        hCost = cost;
+      }
+      placed = true;
+    };
+    if (toX == 0) consider(Move::Return, 1);
+    consider(Move::Column, csiCost(toX + 1));
+    if (toX > 0) consider(Move::ReturnRight, 1 + csiCost(toX));
+    if (pen.x >= 0) {
+      const int dx = toX - pen.x;
+      if (dx > 0)
+        consider(Move::Right, csiCost(dx));
+      else if (dx >= -2)
+        consider(Move::Backspace, -dx);
+      else
+        consider(Move::Left, csiCost(-dx));
+    }
+  }
+  m.cost = vCost + hCost;
+  return m.cost < best.cost ? m : best;
+}
+
+void FrameEncoder::appendMove(std::string& out, const Pen& pen, int toX, int toY) const {
+  const Move m = planMove(pen, toX, toY);
+  if (m.absolute) {
+    appendCup(out, toX, toY);
+    return;
+  }
+  // A lone carriage return goes first, as in "\r\n".
+  if (m.h == Move::Return) out += '\r';
+  const int dy = toY - pen.y;
+  switch (m.v) {
+    case Move::Stay: break;
+    case Move::LineFeed: out.append(static_cast<size_t>(dy), '\n'); break;
+    case Move::Down: appendCsi(out, dy, 'B'); break;
+    case Move::ReverseIndex: out += "\x1bM"; break;
+    case Move::Up: appendCsi(out, -dy, 'A'); break;
+    case Move::Row: appendCsi(out, toY + 1, 'd'); break;
+  }
+  const int dx = toX - pen.x;
+  switch (m.h) {
+    case Move::Keep:
+    case Move::Return: break;
+    case Move::Column: appendCsi(out, toX + 1, 'G'); break;
+    case Move::ReturnRight:
+      out += '\r';
+      appendCsi(out, toX, 'C');
+      break;
+    case Move::Right: appendCsi(out, dx, 'C'); break;
+    case Move::Backspace: out.append(static_cast<size_t>(-dx), '\b'); break;
+    case Move::Left: appendCsi(out, -dx, 'D'); break;
+  }
 }
 
 // Moves the cursor to (x, y), by writing the cells in between when that is shorter
@@ -295,19 +351,18 @@ void FrameEncoder::appendMove(std::string& out, const Pen& pen, int toX, int toY
 // not they changed.
 void FrameEncoder::moveTo(std::string& out, Pen& pen, int x, int y) const {
   if (pen.x == x && pen.y == y) return;
-  std::string move;
-  appendMove(move, pen, x, y);
-  if (pen.y == y && pen.x >= 0 && pen.x < x && x - pen.x < static_cast<int>(move.size())) {
-    std::string gap;
+  const int moveCost = planMove(pen, x, y).cost;
+  if (pen.y == y && pen.x >= 0 && pen.x < x && x - pen.x < moveCost) {
+    gap_.clear();
     Pen trial = pen;
-    while (trial.x < x && gap.size() < move.size()) writeCell(gap, trial, trial.x, y);
-    if (trial.x == x && gap.size() < move.size()) {
-      out += gap;
+    while (trial.x < x && static_cast<int>(gap_.size()) < moveCost) writeCell(gap_, trial, trial.x, y);
+    if (trial.x == x && static_cast<int>(gap_.size()) < moveCost) {
+      out += gap_;
       pen = trial;
       return;
     }
   }
-  out += move;
+  appendMove(out, pen, x, y);
   pen.x = x;
   pen.y = y;
 }
@@ -320,34 +375,78 @@ void FrameEncoder::writeCell(std::string& out, Pen& pen, int x, int y) const {
     appendSgr(out, pen.sgr, style);
     pen.sgr = style;
   }
-  appendUtf8(out, cp437ToUnicode(static_cast<uint8_t>(key & 0xFF)));
+  const Glyph& g = glyphs()[key & 0xFF];
+  out.append(g.bytes, g.size);
   // With autowrap off the cursor stays in the last column. Were autowrap on after all,
   // it would wait there to wrap, and every move the encoder uses still starts from it.
   pen.x = x + 1 < width_ ? x + 1 : x;
   pen.y = y;
 }
 
-void FrameEncoder::writeRun(std::string& out, Pen& pen, const Run& run) const {
+void FrameEncoder::writeRun(std::string& out, Pen& pen, const Run& run, std::vector<char>& done) const {
+  if (!done[static_cast<size_t>(run.y)]) {
+    done[static_cast<size_t>(run.y)] = 1;
+    for (const CharShift& c : shifts_[static_cast<size_t>(run.y)]) {
+      if (c.count == 0) continue;
+      moveTo(out, pen, c.x, run.y);
+      appendCsi(out, c.count, c.insert ? '@' : 'P');  // the cursor stays
+    }
+  }
   moveTo(out, pen, run.x0, run.y);
   for (int x = run.x0; x < run.x1; ++x) writeCell(out, pen, x, run.y);
 }
 
+// Writes order_[from...] cheapest next first.
+void FrameEncoder::writeRunsFrom(std::string& out, size_t from) {
+  for (size_t k = from; k < order_.size(); ++k) {
+    size_t pick = k;
+    size_t best = SIZE_MAX;
+    for (size_t j = k; j < order_.size(); ++j) {
+      const Run& r = runs_[static_cast<size_t>(order_[j])];
+      Pen pen = pen_;
+      scratch_.clear();
+      if (!shiftDone_[static_cast<size_t>(r.y)]) {
+        trialDone_ = shiftDone_;
+        Run none{r.y, r.x0, r.x0};
+        writeRun(scratch_, pen, none, trialDone_);
+      }
+      moveTo(scratch_, pen, r.x0, r.y);
+      size_t cost = scratch_.size();
+      Key first = next_[static_cast<size_t>(r.y) * width_ + r.x0];
+      if (!sgrFits(pen.sgr, first))
+        cost += static_cast<size_t>(sgrCost(pen.sgr, style_[cellAttr(frame_->at(r.x0, r.y))]));
+      if (cost < best) {
+        best = cost;
+        pick = j;
+      }
+    }
+    // Keep the rest in row order, so that ties go to the earlier run.
+    std::rotate(order_.begin() + static_cast<ptrdiff_t>(k), order_.begin() + static_cast<ptrdiff_t>(pick),
+                order_.begin() + static_cast<ptrdiff_t>(pick) + 1);
+    writeRun(out, pen_, runs_[static_cast<size_t>(order_[k])], shiftDone_);
+  }
+}
+
 // Writes the changed runs in the order that costs least: every order of a few small
 // runs is tried, with the cursor's final move counted; more runs go cheapest next
-// first; a great many go row by row, as a repaint is best drawn.
+// first; a great many go row by row, as a repaint is best drawn, except short runs in
+// a style other than the one most cells are drawn in: they come last, so that the pen
+// does not change there and back on every row.
 void FrameEncoder::writeRuns(std::string& out, const Cursor* cursor) {
   const int n = static_cast<int>(runs_.size());
   int cells = 0;
   for (const Run& r : runs_) cells += r.x1 - r.x0;
   order_.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) order_[static_cast<size_t>(i)] = i;
+  shiftDone_.assign(static_cast<size_t>(height_), 0);
 
   if (n >= 2 && n <= 4 && cells <= 64) {
     size_t best = SIZE_MAX;
     do {
       Pen pen = pen_;
       scratch_.clear();
-      for (int i : order_) writeRun(scratch_, pen, runs_[static_cast<size_t>(i)]);
+      trialDone_ = shiftDone_;
+      for (int i : order_) writeRun(scratch_, pen, runs_[static_cast<size_t>(i)], trialDone_);
       if (cursor) moveTo(scratch_, pen, cursor->x, cursor->y);
       if (scratch_.size() < best) {
         best = scratch_.size();
@@ -356,75 +455,95 @@ void FrameEncoder::writeRuns(std::string& out, const Cursor* cursor) {
     } while (std::next_permutation(order_.begin(), order_.end()));
     order_ = bestOrder_;
   } else if (n >= 2 && n <= 12) {
-    for (int k = 0; k < n; ++k) {
-      int pick = k;
-      size_t best = SIZE_MAX;
-      for (int j = k; j < n; ++j) {
-        const Run& r = runs_[static_cast<size_t>(order_[static_cast<size_t>(j)])];
-        Pen pen = pen_;
-        scratch_.clear();
-        moveTo(scratch_, pen, r.x0, r.y);
-        Key first = next_[static_cast<size_t>(r.y) * width_ + r.x0];
-        if (!sgrFits(pen.sgr, first)) appendSgr(scratch_, pen.sgr, style_[cellAttr(frame_->at(r.x0, r.y))]);
-        if (scratch_.size() < best) {
-          best = scratch_.size();
-          pick = j;
-        }
-      }
-      // Keep the rest in row order, so that ties go to the earlier run.
-      std::rotate(order_.begin() + k, order_.begin() + pick, order_.begin() + pick + 1);
-      writeRun(out, pen_, runs_[static_cast<size_t>(order_[static_cast<size_t>(k)])]);
+    writeRunsFrom(out, 0);
+    return;
+  } else if (n > 12) {
+    int count[256] = {};
+    auto styleAt = [&](int x, int y) { return style_[cellAttr(frame_->at(x, y))]; };
+    for (const Run& r : runs_)
+      for (int x = r.x0; x < r.x1; ++x) ++count[styleAt(x, r.y)];
+    const int main = static_cast<int>(std::max_element(count, count + 256) - count);
+    auto stray = [&](const Run& r) {
+      if (r.x1 - r.x0 > 3) return false;
+      for (int x = r.x0; x < r.x1; ++x)
+        if (styleAt(x, r.y) == main) return false;
+      return true;
+    };
+    std::stable_partition(order_.begin(), order_.end(),
+                          [&](int i) { return !stray(runs_[static_cast<size_t>(i)]); });
+    size_t k = 0;
+    while (k < order_.size() && !stray(runs_[static_cast<size_t>(order_[k])])) {
+      writeRun(out, pen_, runs_[static_cast<size_t>(order_[k])], shiftDone_);
+      ++k;
+    }
+    if (order_.size() - k <= 12) {
+      writeRunsFrom(out, k);
+    } else {
+      for (; k < order_.size(); ++k) writeRun(out, pen_, runs_[static_cast<size_t>(order_[k])], shiftDone_);
     }
     return;
   }
-  for (int i : order_) writeRun(out, pen_, runs_[static_cast<size_t>(i)]);
+  for (int i : order_) writeRun(out, pen_, runs_[static_cast<size_t>(i)], shiftDone_);
 }
 
-size_t FrameEncoder::rowCost(const Key* next, const Key* shown) const {
-  const auto& bytes = glyphBytes();
-  size_t cost = 0;
-  for (int x = 0; x < width_; ++x)
-    if (next[x] != shown[x]) cost += bytes[next[x] & 0xFF];
+const FrameEncoder::RowStudy& FrameEncoder::study(int y) {
+  RowStudy& r = studies_[static_cast<size_t>(y)];
+  if (studied_[static_cast<size_t>(y)]) return r;
+  studied_[static_cast<size_t>(y)] = 1;
+  const auto& g = glyphs();
+  const Key* k = &next_[static_cast<size_t>(y) * width_];
+  uint8_t* b = &nextBytes_[static_cast<size_t>(y) * width_];
+  r.hash = hashRow(k, width_);
+  r.bytes = 0;
+  r.blanks.fill(0);
+  for (int x = 0; x < width_; ++x) {
+    b[x] = g[k[x] & 0xFF].size;
+    r.bytes += b[x];
+    if (isBlank(k[x])) ++r.blanks[k[x] >> 12 & 7];
+  }
+  return r;
+}
+
+long FrameEncoder::rowCost(int y, int shown) {
+  study(y);
+  const Key* n = &next_[static_cast<size_t>(y) * width_];
+  const Key* s = &shown_[static_cast<size_t>(shown) * width_];
+  const uint8_t* b = &nextBytes_[static_cast<size_t>(y) * width_];
+  long cost = 0;
+  for (int x = 0; x < width_; ++x) cost += n[x] != s[x] ? b[x] : 0;
   return cost;
+}
+
+// rowChanged_[y]: row y of the frame differs from what the terminal shows.
+void FrameEncoder::markChangedRows() {
+  const int W = width_;
+  for (int y = 0; y < height_; ++y) {
+    const Key* k = &next_[static_cast<size_t>(y) * W];
+    rowChanged_[static_cast<size_t>(y)] = !std::equal(k, k + W, &shown_[static_cast<size_t>(y) * W]);
+  }
 }
 
 // Finds a band of whole rows that moved up or down since the last frame and scrolls it
 // with the terminal when that saves bytes. Answers whether it scrolled.
 bool FrameEncoder::scrollBand(std::string& out) {
-  const int W = width_, H = height_;
+  const int H = height_;
   const bool bce = options_.backgroundErase && options_.color != ColorMode::Mono;
-  const auto& bytes = glyphBytes();
+  // An unchanged row's hash is the shown row's.
+  auto& hash = hash_;
+  hash.resize(static_cast<size_t>(H));
+  for (int y = 0; y < H; ++y)
+    hash[static_cast<size_t>(y)] = rowChanged_[static_cast<size_t>(y)] ? study(y).hash : shownHash_[static_cast<size_t>(y)];
+  auto matches = [&](int y, int from) {
+    return shownKnown_[static_cast<size_t>(from)] && hash[static_cast<size_t>(y)] == shownHash_[static_cast<size_t>(from)];
+  };
 
-  auto& newHash = newHash_;
-  auto& oldHash = oldHash_;
-  auto& oldKnown = oldKnown_;
-  newHash.resize(H);
-  oldHash.resize(H);
-  oldKnown.resize(H);
-  // The rows shown are the last frame's unless a scroll moved them since: then their
-  // hashes are known already.
-  const bool cached = shownHashed_;
-  shownHashed_ = false;
-  hashedNext_ = true;
-  int changedRows = 0;
-  for (int y = 0; y < H; ++y) {
-    const Key* s = &shown_[static_cast<size_t>(y) * W];
-    newHash[y] = hashRow(&next_[static_cast<size_t>(y) * W], W);
-    if (!cached) {
-      oldHash[y] = hashRow(s, W);
-      oldKnown[y] = std::find(s, s + W, kUnknown) == s + W;
-    }
-    if (newHash[y] != oldHash[y] || !oldKnown[y]) ++changedRows;
-  }
-  if (changedRows < 2) return false;
-
-  // The shift that most changed rows would be fixed by: new row y = old row y + shift.
+  // The shift that most changed rows would be fixed by: new row y = shown row y + shift.
   int shift = 0, bestCount = 0;
   for (int s = 1 - H; s <= H - 1; ++s) {
     if (s == 0) continue;
     int count = 0;
     for (int y = std::max(0, -s); y < std::min(H, H - s); ++y)
-      if (newHash[y] != oldHash[y] && oldKnown[y + s] && newHash[y] == oldHash[y + s]) ++count;
+      if (rowChanged_[static_cast<size_t>(y)] && matches(y, y + s)) ++count;
     if (count > bestCount || (count == bestCount && count > 0 && std::abs(s) < std::abs(shift))) {
       bestCount = count;
       shift = s;
@@ -437,49 +556,53 @@ bool FrameEncoder::scrollBand(std::string& out) {
   // shifted row instead (gain), the bytes of the whole row, and its blanks by background.
   auto& d0 = d0_;
   auto& gain = gain_;
-  auto& full = rowBytes_;
-  auto& blanks = blanks_;
   d0.assign(H, 0);
   gain.assign(H, 0);
-  full.assign(H, 0);
-  blanks.resize(H);
   for (int y = 0; y < H; ++y) {
-    const Key* nr = &next_[static_cast<size_t>(y) * W];
-    d0[y] = static_cast<long>(rowCost(nr, &shown_[static_cast<size_t>(y) * W]));
-    int from = y + shift;
-    if (from >= 0 && from < H)
-      gain[y] = d0[y] - static_cast<long>(rowCost(nr, &shown_[static_cast<size_t>(from) * W]));
-    blanks[y].fill(0);
-    for (int x = 0; x < W; ++x) {
-      full[y] += bytes[nr[x] & 0xFF];
-      if (isBlank(nr[x])) ++blanks[y][nr[x] >> 12 & 7];
-    }
+    if (rowChanged_[static_cast<size_t>(y)]) d0[y] = rowCost(y, y);
+    const int from = y + shift;
+    if (from >= 0 && from < H) gain[y] = d0[y] - (matches(y, from) ? 0 : rowCost(y, from));
   }
   auto& prefix = prefix_;
   prefix.assign(H + 1, 0);
   for (int y = 0; y < H; ++y) prefix[y + 1] = prefix[y] + gain[y];
 
-  // What the rows brought in by the scroll save (negative: cost) against drawing them
-  // as things are, and the background that fills them.
-  auto fillRows = [&](int first, int last, int& bg) {
+  // What the n rows from `first` that a scroll brings in save (negative: cost) against
+  // drawing them as things are, with the background that fills them.
+  auto& fillSaved = fillSaved_;
+  auto& fillBg = fillBg_;
+  fillSaved.assign(H - n + 1, 0);
+  fillBg.assign(H - n + 1, -1);
+  for (int first = 0; first + n <= H; ++first) {
     long saved = 0;
-    bg = -1;
+    int bg = -1;
     if (bce) {
       std::array<int, 8> count{};
-      for (int y = first; y <= last; ++y)
-        for (int b = 0; b < 8; ++b) count[b] += blanks[y][b];
+      for (int y = first; y < first + n; ++y)
+        for (int b = 0; b < 8; ++b) count[b] += study(y).blanks[b];
       bg = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
-      for (int y = first; y <= last; ++y) saved += d0[y] - (full[y] - blanks[y][bg]);
+      for (int y = first; y < first + n; ++y) saved += d0[y] - (study(y).bytes - study(y).blanks[bg]);
+      // A change of background before the scroll, unless the pen has it already.
+      if (pen_.sgr < 0 || (pen_.sgr >> 4 & 7) != bg) saved -= 6;
     } else {
-      for (int y = first; y <= last; ++y) saved += d0[y] - full[y];
+      for (int y = first; y < first + n; ++y) saved += d0[y] - study(y).bytes;
     }
-    return saved;
-  };
+    fillSaved[first] = saved;
+    fillBg[first] = bg;
+  }
+
   auto overhead = [&](int top, int bottom) {
-    long cost = 3 + (n > 1 ? digits(n) : 0);
-    if (top != 0 || bottom != H - 1) cost += 4 + digits(top + 1) + digits(bottom + 1) + 3;
-    if (options_.linuxConsole) cost += 3 + digits(top + 1);
-    if (bce) cost += 6;  // a likely change of background before the scroll
+    const bool same = top == marginTop() && bottom == marginBottom();
+    long cost = 0;
+    if (!same) cost += top == 0 && bottom == H - 1 ? 3 : 4 + digits(top + 1) + digits(bottom + 1);
+    if (options_.linuxConsole)
+      cost += cupCost(0, top) + csiCost(n);
+    else if (same && shift > 0 && n <= 3 && pen_.y == bottom)
+      cost += n;  // line feeds at the bottom margin
+    else if (same && shift < 0 && n == 1 && pen_.y == top)
+      cost += 2;  // a reverse index at the top margin
+    else
+      cost += csiCost(n);
     return cost;
   };
 
@@ -487,18 +610,18 @@ bool FrameEncoder::scrollBand(std::string& out) {
   int bestTop = -1, bestBottom = -1, bestBg = -1;
   for (int top = 0; top < H; ++top) {
     for (int bottom = top + n; bottom < H; ++bottom) {
-      int bg;
-      long g;
-      if (shift > 0)  // rows top..bottom-n take old rows top+n..bottom; the rest is fill
-        g = prefix[bottom - n + 1] - prefix[top] + fillRows(bottom - n + 1, bottom, bg);
-      else  // rows top+n..bottom take old rows top..bottom-n
-        g = prefix[bottom + 1] - prefix[top + n] + fillRows(top, top + n - 1, bg);
-      g -= overhead(top, bottom);
-      if (g > bestGain) {
-        bestGain = g;
+      const int first = shift > 0 ? bottom - n + 1 : top;
+      long gained;
+      if (shift > 0)  // rows top..bottom-n take shown rows top+n..bottom; the rest is fill
+        gained = prefix[bottom - n + 1] - prefix[top] + fillSaved[first];
+      else  // rows top+n..bottom take shown rows top..bottom-n
+        gained = prefix[bottom + 1] - prefix[top + n] + fillSaved[first];
+      gained -= overhead(top, bottom);
+      if (gained > bestGain) {
+        bestGain = gained;
         bestTop = top;
         bestBottom = bottom;
-        bestBg = bg;
+        bestBg = fillBg[first];
       }
     }
   }
@@ -507,8 +630,28 @@ bool FrameEncoder::scrollBand(std::string& out) {
   return true;
 }
 
+// Sets the scroll region to rows top to bottom unless it is set so already. Setting it
+// puts the cursor home.
+void FrameEncoder::setMargins(std::string& out, int top, int bottom) {
+  if (top == marginTop() && bottom == marginBottom()) return;
+  if (top == 0 && bottom == height_ - 1) {
+    out += "\x1b[r";
+    marginTop_ = 0;
+    marginBottom_ = -1;
+  } else {
+    out += "\x1b[";
+    appendNumber(out, top + 1);
+    out += ';';
+    appendNumber(out, bottom + 1);
+    out += 'r';
+    marginTop_ = top;
+    marginBottom_ = bottom;
+  }
+  pen_.x = pen_.y = 0;
+}
+
 void FrameEncoder::applyScroll(std::string& out, int top, int bottom, int shift, int fillBg) {
-  const int W = width_, H = height_;
+  const int W = width_;
   const int n = std::abs(shift);
   Key fill = kUnknown;
   if (fillBg >= 0) {
@@ -530,31 +673,116 @@ void FrameEncoder::applyScroll(std::string& out, int top, int bottom, int shift,
     }
     fill = static_cast<Key>(fillBg) << 12 | ' ';
   }
-  const bool region = top != 0 || bottom != H - 1;
-  if (region) {
-    out += "\x1b[";
-    appendNumber(out, top + 1);
-    out += ';';
-    appendNumber(out, bottom + 1);
-    out += 'r';
-  }
+  setMargins(out, top, bottom);
   if (options_.linuxConsole) {
     appendCup(out, 0, top);
     appendCsi(out, n, shift > 0 ? 'M' : 'L');
+    pen_.x = pen_.y = -1;
+  } else if (shift > 0 && n <= 3 && pen_.y == bottom) {
+    out.append(static_cast<size_t>(n), '\n');  // the cursor stays on the margin
+  } else if (shift < 0 && n == 1 && pen_.y == top) {
+    out += "\x1bM";
   } else {
-    appendCsi(out, n, shift > 0 ? 'S' : 'T');
+    appendCsi(out, n, shift > 0 ? 'S' : 'T');  // the cursor stays where it is
   }
-  if (region) out += "\x1b[r";
-  pen_.x = pen_.y = -1;
 
   auto row = [&](int y) { return shown_.begin() + static_cast<ptrdiff_t>(y) * W; };
+  auto moveRow = [&](int to, int from) {
+    std::copy(row(from), row(from) + W, row(to));
+    shownHash_[static_cast<size_t>(to)] = shownHash_[static_cast<size_t>(from)];
+    shownKnown_[static_cast<size_t>(to)] = shownKnown_[static_cast<size_t>(from)];
+  };
+  auto fillRow = [&](int y) {
+    std::fill(row(y), row(y) + W, fill);
+    shownKnown_[static_cast<size_t>(y)] = fill != kUnknown;
+    if (fill != kUnknown) shownHash_[static_cast<size_t>(y)] = hashRow(&*row(y), W);
+  };
   if (shift > 0) {
-    for (int y = top; y <= bottom - n; ++y) std::copy(row(y + n), row(y + n) + W, row(y));
-    for (int y = bottom - n + 1; y <= bottom; ++y) std::fill(row(y), row(y) + W, fill);
+    for (int y = top; y <= bottom - n; ++y) moveRow(y, y + n);
+    for (int y = bottom - n + 1; y <= bottom; ++y) fillRow(y);
   } else {
-    for (int y = bottom; y >= top + n; --y) std::copy(row(y - n), row(y - n) + W, row(y));
-    for (int y = top; y < top + n; ++y) std::fill(row(y), row(y) + W, fill);
+    for (int y = bottom; y >= top + n; --y) moveRow(y, y - n);
+    for (int y = top; y < top + n; ++y) fillRow(y);
   }
+}
+
+// A DCH or ICH of count cells at (x, y), as the shown row takes it: the cells it
+// brings in are unknown.
+void FrameEncoder::shiftShown(int y, int x, int count, bool insert) {
+  Key* r = &shown_[static_cast<size_t>(y) * width_];
+  if (insert) {
+    std::copy_backward(r + x, r + width_ - count, r + width_);
+    std::fill(r + x, r + x + count, kUnknown);
+  } else {
+    std::copy(r + x + count, r + width_, r + x);
+    std::fill(r + width_ - count, r + width_, kUnknown);
+  }
+  shownKnown_[static_cast<size_t>(y)] = 0;
+  for (CharShift& c : shifts_[static_cast<size_t>(y)]) {
+    if (c.count != 0) continue;
+    c = {x, count, insert};
+    break;
+  }
+}
+
+// Finds text of row y that moved left or right by a few columns since the last frame
+// and plans to shift it with the terminal when that saves bytes: for a move left, DCH
+// at the start of the changed part and ICH where it ends, so that what lies right of
+// it stays; for a move right the other way round. The shown row takes the shift at
+// once; the bytes go with the row's first run. Answers whether it shifted.
+bool FrameEncoder::shiftRow(int y) {
+  constexpr int kMaxShift = 8;
+  constexpr int kMinSpan = 8;
+  const int W = width_;
+  const Key* nr = &next_[static_cast<size_t>(y) * W];
+  const Key* sr = &shown_[static_cast<size_t>(y) * W];
+  int a = 0, b = W;
+  while (a < W && nr[a] == sr[a]) ++a;
+  while (b > a && nr[b - 1] == sr[b - 1]) --b;
+  if (b - a < kMinSpan) return false;
+  const auto& g = glyphs();
+  auto bytes = [&](int x) { return static_cast<long>(g[nr[x] & 0xFF].size); };
+  long plain = 0;
+  for (int x = a; x < b; ++x)
+    if (nr[x] != sr[x]) plain += bytes(x);
+
+  long best = 0;
+  int bestK = 0;
+  for (int k = 1; k <= kMaxShift && k + 2 <= b - a; ++k) {
+    const long ops = b < W ? 2 * (5 + csiCost(k)) : 5 + csiCost(k);
+    if (plain - ops <= best) break;  // larger shifts cost no less
+    // Left: cells [a, b - k) come from k to the right, [b - k, b) are drawn.
+    if (nr[a] == sr[a + k] && nr[a + 1] == sr[a + 1 + k]) {
+      long cost = ops;
+      for (int x = a; x < b - k; ++x)
+        if (nr[x] != sr[x + k]) cost += bytes(x);
+      for (int x = b - k; x < b; ++x) cost += bytes(x);
+      if (plain - cost > best) {
+        best = plain - cost;
+        bestK = -k;
+      }
+    }
+    // Right: cells [a + k, b) come from k to the left, [a, a + k) are drawn.
+    if (nr[b - 1] == sr[b - 1 - k] && nr[b - 2] == sr[b - 2 - k]) {
+      long cost = ops;
+      for (int x = a + k; x < b; ++x)
+        if (nr[x] != sr[x - k]) cost += bytes(x);
+      for (int x = a; x < a + k; ++x) cost += bytes(x);
+      if (plain - cost > best) {
+        best = plain - cost;
+        bestK = k;
+      }
+    }
+  }
+  if (bestK == 0) return false;
+  if (bestK < 0) {
+    shiftShown(y, a, -bestK, false);
+    if (b < W) shiftShown(y, b + bestK, -bestK, true);
+  } else {
+    if (b < W) shiftShown(y, b - bestK, bestK, false);
+    shiftShown(y, a, bestK, true);
+  }
+  return true;
 }
 
 void FrameEncoder::encode(const ScreenBuffer& frame, std::string& out) {
@@ -564,19 +792,32 @@ void FrameEncoder::encode(const ScreenBuffer& frame, std::string& out) {
     height_ = H;
     full_ = true;
   }
+  body_.clear();
+  frame_ = &frame;
   if (full_) {
     shown_.assign(static_cast<size_t>(W) * H, kUnknown);
+    shownHash_.assign(static_cast<size_t>(H), 0);
+    shownKnown_.assign(static_cast<size_t>(H), 0);
     pen_ = Pen{};
     cursorVisible_ = cursorShape_ = -1;
-    shownHashed_ = false;
     lastCells_.clear();
     full_ = false;
+    // A scroll region left set is given up: after a resize or a shell it may not hold.
+    if (marginBottom_ >= 0) {
+      body_ += "\x1b[r";
+      marginTop_ = 0;
+      marginBottom_ = -1;
+      pen_.x = pen_.y = 0;
+    }
   }
   // A row whose cells are the last frame's is shown already, and its keys are kept.
   const bool compareCells = lastCells_.size() == static_cast<size_t>(W) * H;
   next_.resize(static_cast<size_t>(W) * H);
   lastCells_.resize(static_cast<size_t>(W) * H);
   rowChanged_.assign(static_cast<size_t>(H), 0);
+  studies_.resize(static_cast<size_t>(H));
+  studied_.assign(static_cast<size_t>(H), 0);
+  nextBytes_.resize(static_cast<size_t>(W) * H);
   int changedRows = 0;
   for (int y = 0; y < H; ++y) {
     const Cell* r = frame.row(y);
@@ -590,22 +831,17 @@ void FrameEncoder::encode(const ScreenBuffer& frame, std::string& out) {
       ++changedRows;
     }
   }
-  frame_ = &frame;
-  body_.clear();
 
-  // A scroll moves at least two rows that both changed.
   // A scroll fixes at least two changed rows. After one, rows that matched before may
   // differ, and the reverse.
-  hashedNext_ = false;
   for (int scrolls = 0; changedRows >= 2 && scrolls < 4 && scrollBand(body_); ++scrolls) {
-    changedRows = 0;
-    for (int y = 0; y < H; ++y) {
-      const Key* k = &next_[static_cast<size_t>(y) * W];
-      bool changed = !std::equal(k, k + W, &shown_[static_cast<size_t>(y) * W]);
-      rowChanged_[static_cast<size_t>(y)] = changed;
-      changedRows += changed;
-    }
+    markChangedRows();
+    changedRows = static_cast<int>(std::count(rowChanged_.begin(), rowChanged_.end(), 1));
   }
+  shifts_.assign(static_cast<size_t>(H), {});
+  for (int y = 0; y < H; ++y)
+    if (rowChanged_[static_cast<size_t>(y)]) shiftRow(y);
+
   runs_.clear();
   for (int y = 0; y < H; ++y) {
     if (!rowChanged_[static_cast<size_t>(y)]) continue;
@@ -625,14 +861,14 @@ void FrameEncoder::encode(const ScreenBuffer& frame, std::string& out) {
   const Cursor& cursor = frame.cursor;
   const bool visible = cursor.visible && frame.contains(cursor.x, cursor.y);
   writeRuns(body_, visible ? &cursor : nullptr);
-  shown_ = next_;
-  // The rows now shown are hashed when newHash_ is this frame's: keep them for the next
-  // frame's search for scrolled bands.
-  shownHashed_ = hashedNext_;
-  if (hashedNext_) {
-    oldHash_.swap(newHash_);
-    oldKnown_.assign(static_cast<size_t>(H), 1);
+  // The terminal now shows this frame: keep its rows' hashes for the next frame's
+  // search for scrolled bands.
+  for (int y = 0; y < H; ++y) {
+    if (!rowChanged_[static_cast<size_t>(y)]) continue;
+    shownHash_[static_cast<size_t>(y)] = study(y).hash;
+    shownKnown_[static_cast<size_t>(y)] = 1;
   }
+  shown_ = next_;
 
   const bool wrap = body_.size() > kSyncThreshold;
   if (wrap) out += "\x1b[?2026h";

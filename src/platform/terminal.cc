@@ -322,7 +322,8 @@ std::string TerminalPlatform::leaveSequence() const {
   if (modifyOtherKeysOn_) s += "\x1b[>4m";
   s += "\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1000l";
   if (!traits_.linuxConsole && !altEscWasSet_) s += "\x1b[?1036l";
-  s += "\x1b[0m\x1b[?7h";
+  // The frames' scroll region stays set between them.
+  s += "\x1b[0m\x1b[r\x1b[?7h";
   s += traits_.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
   s += "\x1b[?25h";
   // The Linux console has no alternate screen: clear what was drawn.

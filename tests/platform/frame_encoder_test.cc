@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "support/terminal_model.h"
@@ -95,7 +96,7 @@ class FrameMaker {
 
   void step() {
     const int w = frame.width(), h = frame.height();
-    switch (pick(9)) {
+    switch (pick(10)) {
       case 0:
       case 1:
         for (int k = pick(6); k >= 0; --k) frame.at(pick(w), pick(h)) = makeCell(glyph(), attr());
@@ -137,6 +138,17 @@ class FrameMaker {
       case 7:
         randomRow(pick(h));
         break;
+      case 8: {  // a row's text moves sideways between fixed cells, a new cell coming in
+        int y = pick(h), a = pick(w / 2), b = a + 3 + pick(w - a - 2);
+        int k = pick(2) ? 1 + pick(3) : -1 - pick(3);
+        if (b > w || b - a <= std::abs(k)) break;
+        std::vector<Cell> old(frame.row(y), frame.row(y) + w);
+        for (int x = a; x < b; ++x) {
+          int from = x + k;
+          frame.at(x, y) = from >= a && from < b ? old[static_cast<size_t>(from)] : makeCell(glyph(), attr());
+        }
+        break;
+      }
       default:
         break;
     }
@@ -304,17 +316,17 @@ TEST(FrameEncoder, ScrollsABandOfRowsThatMoved) {
     const char* expected;
   } cases[] = {
       {"up one line", {}, 1, 2,
-       "\\e[93;44m\\e[2;5r\\e[S\\e[r\\e[5H║papa quebec romeo   ░║"},
+       "\\e[93;44m\\e[2;5r\\e[S\\e[5H║papa quebec romeo   ░║"},
       {"down one line", {}, 1, 0,
-       "\\e[93;44m\\e[2;5r\\e[T\\e[r\\e[2H║alpha bravo charlie ░║"},
+       "\\e[93;44m\\e[2;5r\\e[T\\n║alpha bravo charlie ░║"},
       {"up two lines", {}, 1, 3,
-       "\\e[93;44m\\e[2;5r\\e[2S\\e[r\\e[4H║papa quebec romeo\\r\\n║sierra tango\\e[8C░║\\eM\\b░║"},
+       "\\e[93;44m\\e[2;5r\\e[2S\\n\\n\\n║papa quebec romeo\\r\\n║sierra tango\\e[8C░║\\eM\\b░║"},
       {"no background erase: new lines drawn whole", {ColorMode::Ansi16, false, false}, 1, 2,
-       "\\e[2;5r\\e[S\\e[r\\e[5H\\e[93;44m║papa quebec romeo   ░║"},
+       "\\e[2;5r\\e[S\\e[5H\\e[93;44m║papa quebec romeo   ░║"},
       {"Linux console: delete line", {ColorMode::Ansi16, true, true}, 1, 2,
-       "\\e[93;44m\\e[2;5r\\e[2H\\e[M\\e[r\\e[5H║papa quebec romeo   ░║"},
+       "\\e[93;44m\\e[2;5r\\e[2H\\e[M\\e[5H║papa quebec romeo   ░║"},
       {"Linux console: insert line", {ColorMode::Ansi16, true, true}, 1, 0,
-       "\\e[93;44m\\e[2;5r\\e[2H\\e[L\\e[r\\e[2H║alpha bravo charlie ░║"},
+       "\\e[93;44m\\e[2;5r\\e[2H\\e[L\\e[2H║alpha bravo charlie ░║"},
   };
   for (const auto& c : cases) {
     FrameEncoder enc(c.options);
@@ -357,10 +369,83 @@ TEST(FrameEncoder, ScrollingFixesTheColumnThatStayedAndDrawsTheNewLine) {
   // The new line comes in with the text's background (the first frame ended on the
   // status line's colours); the thumb's two cells are put right from below.
   EXPECT_EQ(escaped(bytes),
-            "\\e[93;44m\\e[2;24r\\e[S\\e[r\\e[24H║L0024 delta echo foxtrot golf hotel 168"
+            "\\e[93;44m\\e[2;24r\\e[S\\e[24H║L0024 delta echo foxtrot golf hotel 168"
             "\\e[80G\\e[36m▒\\e[5d▒\\n■");
   term.feed(bytes);
   expectShows(term, f, ColorMode::Ansi16, "scrolled");
+}
+
+TEST(FrameEncoder, TheScrollRegionStaysSetAndMovesKeepToItsMargins) {
+  FrameEncoder enc;
+  ScreenBuffer f(23, 6);
+  TerminalModel term(23, 6);
+  term.feed("\x1b[?7l");
+  auto show = [&](int first, Cursor cursor) {
+    drawWindow(f, first);
+    f.cursor = cursor;
+    std::string bytes = enc.encode(f);
+    term.feed(bytes);
+    expectShows(term, f, ColorMode::Ansi16, "line " + std::to_string(first));
+    return escaped(bytes);
+  };
+  const Cursor onLastLine{1, 4, true, CursorShape::Underline};
+  show(0, onLastLine);
+  // The region is set once; with the cursor on its bottom margin a line feed scrolls.
+  EXPECT_EQ(show(1, onLastLine), "\\e[93;44m\\e[2;5r\\e[S\\e[5H║mike november oscar ░║\\e[2G");
+  EXPECT_EQ(show(2, onLastLine), "\\n\\r║papa quebec romeo   ░║\\e[2G");
+  // From the bottom margin the row below is reached without the shorter line feed
+  // ("\n\e[4G"), which would scroll the region there.
+  put(f, 3, 5, "X", 0x70);
+  std::string bytes = enc.encode(f);
+  term.feed(bytes);
+  expectShows(term, f, ColorMode::Ansi16, "below the margin");
+  EXPECT_EQ(escaped(bytes), "\\e[6;4H\\e[30;47mX\\e[5;2H");
+  // A full repaint gives the region up first.
+  enc.invalidate();
+  std::string repaint = show(2, onLastLine);
+  EXPECT_TRUE(repaint.starts_with("\\e[r")) << repaint;
+  EXPECT_EQ(repaint.find("\\e[2;5r"), std::string::npos) << repaint;
+}
+
+TEST(FrameEncoder, ShiftsARowWhoseTextMovedSideways) {
+  // A line of text between a frame's sides, as an editor shows it scrolled a column.
+  const std::string text = "typing on past the right edge of the view";
+  auto line = [&](ScreenBuffer& f, int from) {
+    put(f, 0, 1, "\xBA" + std::string(46, ' ') + "\xB1", 0x1E);
+    put(f, 1, 1, text.substr(static_cast<size_t>(from)), 0x1E);
+  };
+  const struct {
+    const char* name;
+    int from, to;
+    const char* expected;
+  } cases[] = {
+      // DCH where the text starts, ICH where it ends, so the right side stays.
+      {"left one column", 0, 1, "\\e[2G\\e[P\\e[42G\\e[@ "},
+      {"left three columns", 0, 3, "\\e[2G\\e[3P\\e[40G\\e[3@   "},
+      {"right one column", 1, 0, "\\e[6D\\e[P\\e[2G\\e[@t"},
+  };
+  for (const auto& c : cases) {
+    FrameEncoder enc;
+    ScreenBuffer f(48, 3);
+    line(f, c.from);
+    TerminalModel term(48, 3);
+    term.feed("\x1b[?7l");
+    term.feed(enc.encode(f));
+    line(f, c.to);
+    std::string bytes = enc.encode(f);
+    EXPECT_EQ(escaped(bytes), c.expected) << c.name;
+    term.feed(bytes);
+    expectShows(term, f, ColorMode::Ansi16, c.name);
+  }
+  // Text that changed rather than moved is drawn as it is.
+  FrameEncoder enc;
+  ScreenBuffer f(48, 3);
+  line(f, 0);
+  enc.encode(f);
+  put(f, 1, 1, "quite another line of text, not shifted", 0x1E);
+  const std::string bytes = enc.encode(f);
+  EXPECT_EQ(bytes.find("\x1b[P"), std::string::npos) << escaped(bytes);
+  EXPECT_EQ(bytes.find("\x1b[@"), std::string::npos) << escaped(bytes);
 }
 
 struct EncoderSetup {

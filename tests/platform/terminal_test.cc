@@ -137,7 +137,7 @@ TEST(TerminalPlatform, ResumeEntersRawFullScreenModeAndSuspendRestoresIt) {
   EXPECT_TRUE(t.term.suspended());
   ASSERT_EQ(t.sink.writes.size(), 2u);
   EXPECT_EQ(escaped(t.sink.writes[1]),
-            "\\e[?2004l\\e[?1006l\\e[?1002l\\e[?1000l\\e[?1036l\\e[0m\\e[?7h\\e[0 q\\e[?25h"
+            "\\e[?2004l\\e[?1006l\\e[?1002l\\e[?1000l\\e[?1036l\\e[0m\\e[r\\e[?7h\\e[0 q\\e[?25h"
             "\\e[?1049l");
   PseudoTerminal::Modes after = t.pty.modes();
   EXPECT_TRUE(after.canonical && after.echo && after.signals && after.extensions);
@@ -392,7 +392,7 @@ TEST(TerminalPlatform, TheLinuxConsoleIsClearedOnLeavingAndNeverProbed) {
             "\\e[?25l\\e[?7l\\e[?1000h\\e[?1002h\\e[?1006h\\e[?2004h\\e[0m\\e[H\\e[2J");
   t.term.suspend();
   EXPECT_EQ(escaped(t.sink.writes.at(1)),
-            "\\e[?2004l\\e[?1006l\\e[?1002l\\e[?1000l\\e[0m\\e[?7h\\e[?0c\\e[?25h\\e[H\\e[2J");
+            "\\e[?2004l\\e[?1006l\\e[?1002l\\e[?1000l\\e[0m\\e[r\\e[?7h\\e[?0c\\e[?25h\\e[H\\e[2J");
 }
 
 }  // namespace

@@ -190,8 +190,28 @@ void TerminalModel::csi(std::string_view params, char intermediate, char final) 
       cursorY = std::clamp(arg(0, 1) - 1, 0, height_ - 1);
       cursorX = std::clamp(arg(1, 1) - 1, 0, width_ - 1);
       break;
-    case 'A': cursorY = std::max(cursorY - arg(0, 1), 0); cursorX = std::min(cursorX, width_ - 1); break;
-    case 'B': cursorY = std::min(cursorY + arg(0, 1), height_ - 1); cursorX = std::min(cursorX, width_ - 1); break;
+    case 'A':  // stops at the top margin when it starts below it
+      cursorY = std::max(cursorY - arg(0, 1), cursorY >= top_ ? top_ : 0);
+      cursorX = std::min(cursorX, width_ - 1);
+      break;
+    case 'B':  // stops at the bottom margin when it starts above it
+      cursorY = std::min(cursorY + arg(0, 1), cursorY <= bottom_ ? bottom_ : height_ - 1);
+      cursorX = std::min(cursorX, width_ - 1);
+      break;
+    case '@':
+    case 'P': {  // insert or delete characters at the cursor; the cursor stays
+      const int x = std::min(cursorX, width_ - 1);
+      const int n = std::min(arg(0, 1), width_ - x);
+      auto row = cells_.begin() + static_cast<ptrdiff_t>(cursorY) * width_;
+      if (final == '@') {
+        std::copy_backward(row + x, row + width_ - n, row + width_);
+        std::fill(row + x, row + x + n, blank());
+      } else {
+        std::copy(row + x + n, row + width_, row + x);
+        std::fill(row + width_ - n, row + width_, blank());
+      }
+      break;
+    }
     case 'C': cursorX = std::min(cursorX + arg(0, 1), width_ - 1); break;
     case 'D': cursorX = std::max(std::min(cursorX, width_ - 1) - arg(0, 1), 0); break;
     case 'G': cursorX = std::clamp(arg(0, 1) - 1, 0, width_ - 1); break;

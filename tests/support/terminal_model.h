@@ -1,7 +1,8 @@
 #pragma once
 // A small model of an xterm-style terminal, for checking what the terminal layer sends:
-// it applies the sequences the frame encoder uses (cursor moves, SGR colours, scroll
-// regions, scrolling, insert and delete line, cursor modes) to a grid and records every
+// it applies the sequences the frame encoder uses (cursor moves, which stop at the
+// scroll region's margins, SGR colours, scroll regions, scrolling, insert and delete
+// line and character, cursor modes) to a grid and records every
 // sequence it does not know, so a test can require that there are none.
 
 #include <cstdint>
