@@ -506,8 +506,14 @@ bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
   Tty& t = *tty_;
   const Clock::time_point start = Clock::now();
   bool first = true;
+  // The self-pipe is read when poll finds bytes in it, not on every call: a key costs
+  // one poll and one read.
+  bool signalled = false;
   for (;;) {
-    handleSignalBytes();
+    if (signalled) {
+      handleSignalBytes();
+      signalled = false;
+    }
     if (resizePending_) {
       resizePending_ = false;
       event = InputEvent::resize(screen_.width(), screen_.height());
@@ -538,7 +544,8 @@ bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
 
     pollfd fds[2];
     nfds_t count = 0;
-    if (!t.gone && t.in >= 0) fds[count++] = {t.in, POLLIN, 0};
+    const bool reading = !t.gone && t.in >= 0;
+    if (reading) fds[count++] = {t.in, POLLIN, 0};
     if (t.pipe[0] >= 0) fds[count++] = {t.pipe[0], POLLIN, 0};
     if (count == 0 || (t.gone && wait < 0)) return false;
     int ready = ::poll(fds, count, wait);
@@ -546,7 +553,8 @@ bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (ready > 0 && !t.gone && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    if (t.pipe[0] >= 0 && (fds[count - 1].revents & POLLIN)) signalled = true;
+    if (ready > 0 && reading && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char buf[4096];
       ssize_t n = ::read(t.in, buf, sizeof buf);
       if (n > 0) {
