@@ -75,9 +75,9 @@ void TWindow::calcBounds(TRect& bounds, TPoint delta) {
   TPoint p = bounds.a;
   if (options & ofCenterX) p.x = (owner->size.x - s.x) / 2;
   if (options & ofCenterY) p.y = (owner->size.y - s.y) / 2;
-  TRect before(TPoint{0, 0}, owner->size - delta);
+  TPoint before = owner->size - delta;  // the owner's size until now
   TRect was = getBounds();
-  bool inside = was.a.x >= 0 && was.a.y >= 0 && was.b.x <= before.b.x && was.b.y <= before.b.y;
+  bool inside = was.a.x >= 0 && was.a.y >= 0 && was.b.x <= before.x && was.b.y <= before.y;
   p = keepWithinLimits(p, s, owner->getExtent(), inside ? dmLimitAll : dragMode);
   bounds = TRect(p, p + s);
 }
