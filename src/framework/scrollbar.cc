@@ -8,7 +8,7 @@
 namespace {
 
 constexpr char kUpArrow = 30, kDownArrow = 31, kLeftArrow = 17, kRightArrow = 16;
-constexpr char kPage = static_cast<char>(176), kThumb = static_cast<char>(254);
+constexpr char kPage = static_cast<char>(177), kThumb = static_cast<char>(254);
 constexpr int kWheelSteps = 3;
 
 }  // namespace

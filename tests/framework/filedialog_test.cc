@@ -173,7 +173,7 @@ TEST_F(FileDialogs, ListsTheDirectorySortedWithItsSubdirectoriesAfterTheFiles) {
                       "║   src/                │                                  ║",
                       "║                       │                                  ║",
                       "║                       │                                  ║",
-                      "║  ◄■░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░►             ║",
+                      "║  ◄■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►             ║",
                   }));
   // Case does not split the order, and "*.*" takes "Zeta", which has no extension.
   EXPECT_EQ(listed, kAll);

@@ -89,10 +89,10 @@ TEST_F(ScrollBars, DrawArrowsPageAndThumbInBothDirections) {
     int value;
     std::string vertical, horizontal;
   } cases[] = {
-      {0, "▲■░░░░░░░▼", "◄■░░░░►"},
-      {100, "▲░░░░░░░■▼", "◄░░░░■►"},
-      {50, "▲░░░░■░░░▼", "◄░░■░░►"},
-      {10, "▲░■░░░░░░▼", "◄■░░░░►"},
+      {0, "▲■▒▒▒▒▒▒▒▼", "◄■▒▒▒▒►"},
+      {100, "▲▒▒▒▒▒▒▒■▼", "◄▒▒▒▒■►"},
+      {50, "▲▒▒▒▒■▒▒▒▼", "◄▒▒■▒▒►"},
+      {10, "▲▒■▒▒▒▒▒▒▼", "◄■▒▒▒▒►"},
   };
   for (const Case& c : cases) {
     v->setParams(c.value, 0, 100, 10, 1);
@@ -102,7 +102,7 @@ TEST_F(ScrollBars, DrawArrowsPageAndThumbInBothDirections) {
   }
   // An empty range keeps the thumb at the start.
   v->setParams(0, 0, 0, 1, 1);
-  EXPECT_EQ(column(10, 3, 10), "▲■░░░░░░░▼");
+  EXPECT_EQ(column(10, 3, 10), "▲■▒▒▒▒▒▒▒▼");
   // Page area, arrows and thumb take the owner's colours 4, 5 and 5.
   const TPalette& ap = app->getPalette();
   EXPECT_EQ(attr(10, 3), ap[5]);
@@ -164,7 +164,7 @@ TEST_F(ScrollBars, DraggingTheThumbFollowsTheMouseAndTheWheelStepsThree) {
   runApp();
   EXPECT_EQ(bar->value, 50);
   EXPECT_EQ(bar->thumbPos(), 6);
-  EXPECT_EQ(column(10, 3, 10), "▲░░░░░■░░▼");
+  EXPECT_EQ(column(10, 3, 10), "▲▒▒▒▒▒■▒▒▼");
 
   listener->heard.clear();
   host.pushMouse(MouseAction::WheelDown, 10, 5, 0);

@@ -467,7 +467,7 @@ TEST_F(Windows, StandardScrollBarsSitOnTheFrameInTheWindowsColours) {
   auto* bar = new TScrollBar(TRect(3, 4, 30, 5));
   d->insert(bar);
   desktop->insert(d);
-  EXPECT_EQ(text(43, 10, 3), "◄■░");
+  EXPECT_EQ(text(43, 10, 3), "◄■▒");
   EXPECT_EQ(attr(43, 10), entry(36));
   EXPECT_EQ(attr(45, 10), entry(35));
 }
