@@ -129,7 +129,8 @@ TRect THistory::dropDownBounds() const {
   TRect line = link->getBounds();
   // Inside the owner, off its top and bottom frame lines.
   int limitTop = 1, limitBottom = owner->size.y - 1;
-  int rows = std::clamp(historyCount(historyId), 1, 7) + 2;
+  // At least two rows inside, so that the scroll bar on the frame shows both arrows.
+  int rows = std::clamp(historyCount(historyId), 2, 7) + 2;
   int below = limitBottom - line.b.y, above = line.a.y - limitTop;
   TRect r(line.a.x - 1, 0, std::max(line.b.x + 1, origin.x + size.x), 0);
   if (below >= rows || below >= above) {

@@ -205,8 +205,10 @@ TEST_F(FindDialog, AnEmptyListOpensAndOnlyCloses) {
   host.pushKey(kbDown);
   host.pushCall([&] {
     ASSERT_NE(dropDown(), nullptr);
-    EXPECT_EQ(dropDown()->getBounds(), TRect(2, 4, 35, 7));
+    // Two rows inside even for one line, so that the scroll bar shows both arrows.
+    EXPECT_EQ(dropDown()->getBounds(), TRect(2, 4, 35, 8));
     EXPECT_EQ(text(24, 11, 9), " <empty> ");
+    EXPECT_EQ(text(55, 11, 1) + text(55, 12, 1), "▲▼");
   });
   host.pushKey(kbEnter);  // nothing to choose: the list stays open
   host.pushCall([&] { EXPECT_NE(dropDown(), nullptr); });
