@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
+#include <vector>
 
 #include "framework/inputline.h"
 #include "framework/scrollbar.h"
@@ -10,13 +10,17 @@
 
 namespace {
 
-std::array<std::deque<std::string>, 256>& lists() {
-  static std::array<std::deque<std::string>, 256> store;
+// An empty list holds no memory: most of the 256 lists are never used, and a deque
+// would take half a kilobyte for each at start.
+using HistoryList = std::vector<std::string>;
+
+std::array<HistoryList, 256>& lists() {
+  static std::array<HistoryList, 256> store;
   return store;
 }
 
 void clearHistory() {
-  for (auto& list : lists()) list.clear();
+  for (auto& list : lists()) HistoryList().swap(list);
 }
 
 }  // namespace
@@ -27,17 +31,17 @@ void doneHistory() { clearHistory(); }
 
 void historyAdd(uint8_t id, std::string_view str) {
   if (str.empty()) return;
-  std::deque<std::string>& list = lists()[id];
+  HistoryList& list = lists()[id];
   auto it = std::find(list.begin(), list.end(), str);
   if (it != list.end()) list.erase(it);
-  list.emplace_front(str);
-  while (list.size() > static_cast<size_t>(historyLimit)) list.pop_back();
+  list.emplace(list.begin(), str);
+  if (list.size() > static_cast<size_t>(historyLimit)) list.resize(static_cast<size_t>(historyLimit));
 }
 
 int historyCount(uint8_t id) { return static_cast<int>(lists()[id].size()); }
 
 std::string historyStr(uint8_t id, int index) {
-  const std::deque<std::string>& list = lists()[id];
+  const HistoryList& list = lists()[id];
   if (index < 0 || index >= static_cast<int>(list.size())) return {};
   return list[static_cast<size_t>(index)];
 }
