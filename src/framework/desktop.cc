@@ -1,6 +1,5 @@
 #include "framework/desktop.h"
 
-#include <cmath>
 #include <vector>
 
 TBackground::TBackground(const TRect& bounds, char aPattern) : TView(bounds), pattern(aPattern) {
@@ -86,9 +85,10 @@ void TDesktop::tile(const TRect& r) {
   std::vector<TView*> views = tileable(this);
   int n = static_cast<int>(views.size());
   if (n == 0) return;
-  int rows = static_cast<int>(std::sqrt(static_cast<double>(n)));
+  // The whole square root of n, counted up: n is a handful of windows, and a call of
+  // sqrt would map the whole maths library into the program for this alone.
+  int rows = 1;
   while ((rows + 1) * (rows + 1) <= n) ++rows;
-  while (rows * rows > n) --rows;
   int cols = (n + rows - 1) / rows;
   int shortCols = cols * rows - n;  // columns holding rows - 1 windows
   int w = r.b.x - r.a.x, h = r.b.y - r.a.y;
