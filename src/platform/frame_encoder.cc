@@ -538,12 +538,16 @@ bool FrameEncoder::scrollBand(std::string& out) {
   };
 
   // The shift that most changed rows would be fixed by: new row y = shown row y + shift.
+  auto& votes = votes_;
+  votes.assign(static_cast<size_t>(2 * H), 0);
+  for (int y = 0; y < H; ++y) {
+    if (!rowChanged_[static_cast<size_t>(y)]) continue;
+    for (int from = 0; from < H; ++from)
+      if (from != y && matches(y, from)) ++votes[static_cast<size_t>(from - y + H)];
+  }
   int shift = 0, bestCount = 0;
   for (int s = 1 - H; s <= H - 1; ++s) {
-    if (s == 0) continue;
-    int count = 0;
-    for (int y = std::max(0, -s); y < std::min(H, H - s); ++y)
-      if (rowChanged_[static_cast<size_t>(y)] && matches(y, y + s)) ++count;
+    const int count = votes[static_cast<size_t>(s + H)];
     if (count > bestCount || (count == bestCount && count > 0 && std::abs(s) < std::abs(shift))) {
       bestCount = count;
       shift = s;
@@ -863,12 +867,14 @@ void FrameEncoder::encode(const ScreenBuffer& frame, std::string& out) {
   writeRuns(body_, visible ? &cursor : nullptr);
   // The terminal now shows this frame: keep its rows' hashes for the next frame's
   // search for scrolled bands.
+  // Only the changed rows differ from what it showed before.
   for (int y = 0; y < H; ++y) {
     if (!rowChanged_[static_cast<size_t>(y)]) continue;
     shownHash_[static_cast<size_t>(y)] = study(y).hash;
     shownKnown_[static_cast<size_t>(y)] = 1;
+    const auto from = next_.begin() + static_cast<ptrdiff_t>(y) * W;
+    std::copy(from, from + W, shown_.begin() + static_cast<ptrdiff_t>(y) * W);
   }
-  shown_ = next_;
 
   const bool wrap = body_.size() > kSyncThreshold;
   if (wrap) out += "\x1b[?2026h";

@@ -156,7 +156,7 @@ class FrameEncoder {
   std::vector<uint8_t> nextBytes_;
   // Working rows of scrollBand, kept to spare allocations.
   std::vector<long> d0_, gain_, prefix_, fillSaved_;
-  std::vector<int> fillBg_;
+  std::vector<int> fillBg_, votes_;
 };
 
 // The SGR parameters of a DOS colour (0 to 15) as foreground or background, in the
