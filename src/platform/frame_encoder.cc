@@ -469,13 +469,14 @@ void FrameEncoder::writeRuns(std::string& out, const Cursor* cursor) {
         if (styleAt(x, r.y) == main) return false;
       return true;
     };
-    std::stable_partition(order_.begin(), order_.end(),
-                          [&](int i) { return !stray(runs_[static_cast<size_t>(i)]); });
+    // Row order for the rest, then the strays (a stable partition, without its buffer).
     size_t k = 0;
-    while (k < order_.size() && !stray(runs_[static_cast<size_t>(order_[k])])) {
-      writeRun(out, pen_, runs_[static_cast<size_t>(order_[k])], shiftDone_);
-      ++k;
-    }
+    for (int i = 0; i < n; ++i)
+      if (!stray(runs_[static_cast<size_t>(i)])) order_[k++] = i;
+    const size_t strays = k;
+    for (int i = 0; i < n; ++i)
+      if (stray(runs_[static_cast<size_t>(i)])) order_[k++] = i;
+    for (k = 0; k < strays; ++k) writeRun(out, pen_, runs_[static_cast<size_t>(order_[k])], shiftDone_);
     if (order_.size() - k <= 12) {
       writeRunsFrom(out, k);
     } else {

@@ -2,14 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "support/terminal_model.h"
+
+// Counts the allocations this test program makes, for the check that encoding
+// allocates nothing once the encoder has its working rows.
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace platform {
 namespace {
@@ -446,6 +465,39 @@ TEST(FrameEncoder, ShiftsARowWhoseTextMovedSideways) {
   const std::string bytes = enc.encode(f);
   EXPECT_EQ(bytes.find("\x1b[P"), std::string::npos) << escaped(bytes);
   EXPECT_EQ(bytes.find("\x1b[@"), std::string::npos) << escaped(bytes);
+}
+
+// Scrolls, sideways shifts, repaints of many rows and small edits, once the encoder has
+// seen frames of their kind: no allocation, so that a key costs no trip to the heap.
+TEST(FrameEncoder, EncodingAllocatesNothingOnceWarm) {
+  FrameEncoder enc;
+  ScreenBuffer f(80, 25);
+  std::string out;
+  out.reserve(1 << 16);
+  long inEncode = 0;
+  auto frames = [&](int lines) {
+    for (int first = 0; first < lines; ++first) {
+      for (int y = 1; y < 24; ++y) {
+        char line[80];
+        std::snprintf(line, sizeof line, "\xBAL%04d %.*s", first + y, 30 + (first + y) % 9,
+                      "delta echo foxtrot golf hotel india juliet kilo");
+        put(f, 0, y, std::string(line) + std::string(80, ' '), 0x1E);
+        put(f, 79, y, y == 2 + first % 20 ? "\xFE" : "\xB1", 0x13);
+        put(f, 1 + first % 3, 12, "shifted a little this way and that, row after row", 0x1E);
+      }
+      f.cursor = {1 + first % 40, 1 + first % 23, true, CursorShape::Underline};
+      out.clear();
+      const long before = allocations.load();
+      enc.encode(f, out);
+      inEncode += allocations.load() - before;
+    }
+  };
+  // Twice through, so that the jump back to the first frame has been seen too.
+  frames(60);
+  frames(60);
+  inEncode = 0;
+  frames(60);
+  EXPECT_EQ(inEncode, 0);
 }
 
 struct EncoderSetup {
