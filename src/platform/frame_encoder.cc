@@ -28,20 +28,17 @@ struct Glyph {
   uint8_t size;
   char bytes[3];
 };
-const std::array<Glyph, 256>& glyphs() {
-  static const std::array<Glyph, 256> table = [] {
-    std::array<Glyph, 256> t{};
-    std::string s;
-    for (int b = 0; b < 256; ++b) {
-      s.clear();
-      appendUtf8(s, cp437ToUnicode(static_cast<uint8_t>(b)));
-      t[b].size = static_cast<uint8_t>(s.size());
-      for (size_t i = 0; i < s.size() && i < 3; ++i) t[b].bytes[i] = s[i];
-    }
-    return t;
-  }();
-  return table;
-}
+const std::array<Glyph, 256> kGlyphs = [] {
+  std::array<Glyph, 256> t{};
+  std::string s;
+  for (int b = 0; b < 256; ++b) {
+    s.clear();
+    appendUtf8(s, cp437ToUnicode(static_cast<uint8_t>(b)));
+    t[b].size = static_cast<uint8_t>(s.size());
+    for (size_t i = 0; i < s.size() && i < 3; ++i) t[b].bytes[i] = s[i];
+  }
+  return t;
+}();
 
 // Cursor moves are tried by the dozen per frame: no printf here.
 void appendNumber(std::string& out, int n) {
@@ -57,11 +54,11 @@ void appendNumber(std::string& out, int n) {
 }
 
 int digits(int n) {
-  int d = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++d;
-  }
+  if (n < 10) return 1;
+  if (n < 100) return 2;
+  if (n < 1000) return 3;
+  int d = 4;
+  for (n /= 10000; n > 0; n /= 10) ++d;
   return d;
 }
 
@@ -126,6 +123,7 @@ void FrameEncoder::setOptions(EncoderOptions options) {
   }
   // A blank looks the same whatever its foreground and blink.
   blankMask_ = options_.color == ColorMode::Mono ? kReverse : 0x70;
+  for (SgrCostEntry& e : sgrCosts_) e.key = UINT32_MAX;
   invalidate();
 }
 
@@ -245,8 +243,15 @@ void FrameEncoder::appendSgr(std::string& out, int from, int to) const {
   out += 'm';
 }
 
+// The run writer asks for the same few changes of style again and again.
 int FrameEncoder::sgrCost(int from, int to) const {
-  return static_cast<int>(sgrParams(options_.color, from, to).size()) + 3;
+  const auto key = static_cast<uint32_t>((from + 1) << 8 | to);
+  SgrCostEntry& e = sgrCosts_[(key * 2654435761u) >> 24];
+  if (e.key != key) {
+    e.key = key;
+    e.cost = static_cast<int>(sgrParams(options_.color, from, to).size()) + 3;
+  }
+  return e.cost;
 }
 
 // The cheapest of: an absolute position, or a vertical move (line feeds, reverse index,
@@ -368,6 +373,33 @@ void FrameEncoder::moveTo(std::string& out, Pen& pen, int x, int y) const {
 }
 
 // Writes the cell at the cursor, which is at (x, y), and advances the cursor.
+// What moveTo would send, counted without sending it; the pen ends at (x, y), in the
+// style the cells written on the way leave.
+int FrameEncoder::moveCost(Pen& pen, int x, int y) const {
+  if (pen.x == x && pen.y == y) return 0;
+  const int cost = planMove(pen, x, y).cost;
+  if (pen.y == y && pen.x >= 0 && pen.x < x && x - pen.x < cost) {
+    int gap = 0, sgr = pen.sgr;
+    for (int c = pen.x; c < x && gap < cost; ++c) {
+      const Key key = next_[static_cast<size_t>(y) * width_ + c];
+      if (!sgrFits(sgr, key)) {
+        const int style = style_[cellAttr(frame_->at(c, y))];
+        gap += sgrCost(sgr, style);
+        sgr = style;
+      }
+      gap += kGlyphs[key & 0xFF].size;
+    }
+    if (gap < cost) {
+      pen.x = x;
+      pen.sgr = sgr;
+      return gap;
+    }
+  }
+  pen.x = x;
+  pen.y = y;
+  return cost;
+}
+
 void FrameEncoder::writeCell(std::string& out, Pen& pen, int x, int y) const {
   Key key = next_[static_cast<size_t>(y) * width_ + x];
   if (!sgrFits(pen.sgr, key)) {
@@ -375,7 +407,7 @@ void FrameEncoder::writeCell(std::string& out, Pen& pen, int x, int y) const {
     appendSgr(out, pen.sgr, style);
     pen.sgr = style;
   }
-  const Glyph& g = glyphs()[key & 0xFF];
+  const Glyph& g = kGlyphs[key & 0xFF];
   out.append(g.bytes, g.size);
   // With autowrap off the cursor stays in the last column. Were autowrap on after all,
   // it would wait there to wrap, and every move the encoder uses still starts from it.
@@ -404,14 +436,14 @@ void FrameEncoder::writeRunsFrom(std::string& out, size_t from) {
     for (size_t j = k; j < order_.size(); ++j) {
       const Run& r = runs_[static_cast<size_t>(order_[j])];
       Pen pen = pen_;
-      scratch_.clear();
+      size_t cost = 0;
       if (!shiftDone_[static_cast<size_t>(r.y)]) {
-        trialDone_ = shiftDone_;
-        Run none{r.y, r.x0, r.x0};
-        writeRun(scratch_, pen, none, trialDone_);
+        for (const CharShift& c : shifts_[static_cast<size_t>(r.y)]) {
+          if (c.count == 0) continue;
+          cost += static_cast<size_t>(moveCost(pen, c.x, r.y) + csiCost(c.count));
+        }
       }
-      moveTo(scratch_, pen, r.x0, r.y);
-      size_t cost = scratch_.size();
+      cost += static_cast<size_t>(moveCost(pen, r.x0, r.y));
       Key first = next_[static_cast<size_t>(r.y) * width_ + r.x0];
       if (!sgrFits(pen.sgr, first))
         cost += static_cast<size_t>(sgrCost(pen.sgr, style_[cellAttr(frame_->at(r.x0, r.y))]));
@@ -460,8 +492,7 @@ void FrameEncoder::writeRuns(std::string& out, const Cursor* cursor) {
   } else if (n > 12) {
     int count[256] = {};
     auto styleAt = [&](int x, int y) { return style_[cellAttr(frame_->at(x, y))]; };
-    for (const Run& r : runs_)
-      for (int x = r.x0; x < r.x1; ++x) ++count[styleAt(x, r.y)];
+    for (const Run& r : runs_) count[styleAt(r.x0, r.y)] += r.x1 - r.x0;
     const int main = static_cast<int>(std::max_element(count, count + 256) - count);
     auto stray = [&](const Run& r) {
       if (r.x1 - r.x0 > 3) return false;
@@ -491,18 +522,30 @@ const FrameEncoder::RowStudy& FrameEncoder::study(int y) {
   RowStudy& r = studies_[static_cast<size_t>(y)];
   if (studied_[static_cast<size_t>(y)]) return r;
   studied_[static_cast<size_t>(y)] = 1;
-  const auto& g = glyphs();
+  const auto& g = kGlyphs;
   const Key* k = &next_[static_cast<size_t>(y) * width_];
   uint8_t* b = &nextBytes_[static_cast<size_t>(y) * width_];
-  r.hash = hashRow(k, width_);
-  r.bytes = 0;
-  r.blanks.fill(0);
+  // Counted in locals: the byte stores could otherwise alias them.
+  long bytes = 0;
+  std::array<int, 8> blanks{};
   for (int x = 0; x < width_; ++x) {
-    b[x] = g[k[x] & 0xFF].size;
-    r.bytes += b[x];
-    if (isBlank(k[x])) ++r.blanks[k[x] >> 12 & 7];
+    const uint8_t size = g[k[x] & 0xFF].size;
+    b[x] = size;
+    bytes += size;
+    // A blank's key is its background and the space, nothing else.
+    blanks[k[x] >> 12 & 7] += (k[x] & ~0x7000u) == ' ';
   }
+  r.bytes = bytes;
+  r.blanks = blanks;
   return r;
+}
+
+uint64_t FrameEncoder::hashOf(int y) {
+  if (!hashed_[static_cast<size_t>(y)]) {
+    hashed_[static_cast<size_t>(y)] = 1;
+    hash_[static_cast<size_t>(y)] = hashRow(&next_[static_cast<size_t>(y) * width_], width_);
+  }
+  return hash_[static_cast<size_t>(y)];
 }
 
 long FrameEncoder::rowCost(int y, int shown) {
@@ -530,12 +573,16 @@ bool FrameEncoder::scrollBand(std::string& out) {
   const int H = height_;
   const bool bce = options_.backgroundErase && options_.color != ColorMode::Mono;
   // An unchanged row's hash is the shown row's.
-  auto& hash = hash_;
-  hash.resize(static_cast<size_t>(H));
-  for (int y = 0; y < H; ++y)
-    hash[static_cast<size_t>(y)] = rowChanged_[static_cast<size_t>(y)] ? study(y).hash : shownHash_[static_cast<size_t>(y)];
+  for (int y = 0; y < H; ++y) {
+    if (rowChanged_[static_cast<size_t>(y)]) {
+      hashOf(y);
+    } else if (!hashed_[static_cast<size_t>(y)]) {
+      hash_[static_cast<size_t>(y)] = shownHash_[static_cast<size_t>(y)];
+      hashed_[static_cast<size_t>(y)] = 1;
+    }
+  }
   auto matches = [&](int y, int from) {
-    return shownKnown_[static_cast<size_t>(from)] && hash[static_cast<size_t>(y)] == shownHash_[static_cast<size_t>(from)];
+    return shownKnown_[static_cast<size_t>(from)] && hash_[static_cast<size_t>(y)] == shownHash_[static_cast<size_t>(from)];
   };
 
   // The shift that most changed rows would be fixed by: new row y = shown row y + shift.
@@ -554,7 +601,7 @@ bool FrameEncoder::scrollBand(std::string& out) {
       shift = s;
     }
   }
-  if (bestCount == 0) return false;
+  if (bestCount < 2) return false;
   const int n = std::abs(shift);
 
   // Per row: bytes to draw it over what is shown (d0), the saving of drawing it over the
@@ -596,10 +643,16 @@ bool FrameEncoder::scrollBand(std::string& out) {
     fillBg[first] = bg;
   }
 
+  auto& rowDigits = rowDigits_;
+  rowDigits.resize(static_cast<size_t>(H));
+  for (int y = 0; y < H; ++y) rowDigits[static_cast<size_t>(y)] = digits(y + 1);
   auto overhead = [&](int top, int bottom) {
     const bool same = top == marginTop() && bottom == marginBottom();
     long cost = 0;
-    if (!same) cost += top == 0 && bottom == H - 1 ? 3 : 4 + digits(top + 1) + digits(bottom + 1);
+    if (!same)
+      cost += top == 0 && bottom == H - 1
+                  ? 3
+                  : 4 + rowDigits[static_cast<size_t>(top)] + rowDigits[static_cast<size_t>(bottom)];
     if (options_.linuxConsole)
       cost += cupCost(0, top) + csiCost(n);
     else if (same && shift > 0 && n <= 3 && pen_.y == bottom)
@@ -745,7 +798,13 @@ bool FrameEncoder::shiftRow(int y) {
   while (a < W && nr[a] == sr[a]) ++a;
   while (b > a && nr[b - 1] == sr[b - 1]) --b;
   if (b - a < kMinSpan) return false;
-  const auto& g = glyphs();
+  // Only shifts whose first two cells fit are worth counting.
+  auto fitsLeft = [&](int k) { return nr[a] == sr[a + k] && nr[a + 1] == sr[a + 1 + k]; };
+  auto fitsRight = [&](int k) { return nr[b - 1] == sr[b - 1 - k] && nr[b - 2] == sr[b - 2 - k]; };
+  bool any = false;
+  for (int k = 1; k <= kMaxShift && k + 2 <= b - a && !any; ++k) any = fitsLeft(k) || fitsRight(k);
+  if (!any) return false;
+  const auto& g = kGlyphs;
   auto bytes = [&](int x) { return static_cast<long>(g[nr[x] & 0xFF].size); };
   long plain = 0;
   for (int x = a; x < b; ++x)
@@ -757,7 +816,7 @@ bool FrameEncoder::shiftRow(int y) {
     const long ops = b < W ? 2 * (5 + csiCost(k)) : 5 + csiCost(k);
     if (plain - ops <= best) break;  // larger shifts cost no less
     // Left: cells [a, b - k) come from k to the right, [b - k, b) are drawn.
-    if (nr[a] == sr[a + k] && nr[a + 1] == sr[a + 1 + k]) {
+    if (fitsLeft(k)) {
       long cost = ops;
       for (int x = a; x < b - k; ++x)
         if (nr[x] != sr[x + k]) cost += bytes(x);
@@ -768,7 +827,7 @@ bool FrameEncoder::shiftRow(int y) {
       }
     }
     // Right: cells [a + k, b) come from k to the left, [a, a + k) are drawn.
-    if (nr[b - 1] == sr[b - 1 - k] && nr[b - 2] == sr[b - 2 - k]) {
+    if (fitsRight(k)) {
       long cost = ops;
       for (int x = a + k; x < b; ++x)
         if (nr[x] != sr[x - k]) cost += bytes(x);
@@ -822,6 +881,8 @@ void FrameEncoder::encode(const ScreenBuffer& frame, std::string& out) {
   rowChanged_.assign(static_cast<size_t>(H), 0);
   studies_.resize(static_cast<size_t>(H));
   studied_.assign(static_cast<size_t>(H), 0);
+  hash_.resize(static_cast<size_t>(H));
+  hashed_.assign(static_cast<size_t>(H), 0);
   nextBytes_.resize(static_cast<size_t>(W) * H);
   int changedRows = 0;
   for (int y = 0; y < H; ++y) {
@@ -871,7 +932,7 @@ void FrameEncoder::encode(const ScreenBuffer& frame, std::string& out) {
   // Only the changed rows differ from what it showed before.
   for (int y = 0; y < H; ++y) {
     if (!rowChanged_[static_cast<size_t>(y)]) continue;
-    shownHash_[static_cast<size_t>(y)] = study(y).hash;
+    shownHash_[static_cast<size_t>(y)] = hashOf(y);
     shownKnown_[static_cast<size_t>(y)] = 1;
     const auto from = next_.begin() + static_cast<ptrdiff_t>(y) * W;
     std::copy(from, from + W, shown_.begin() + static_cast<ptrdiff_t>(y) * W);

@@ -94,20 +94,21 @@ class FrameEncoder {
   Move planMove(const Pen& pen, int toX, int toY) const;
   void appendMove(std::string& out, const Pen& pen, int toX, int toY) const;
   void moveTo(std::string& out, Pen& pen, int x, int y) const;
+  int moveCost(Pen& pen, int x, int y) const;
   void writeCell(std::string& out, Pen& pen, int x, int y) const;
   // Writes a run, after the shift of its row if that is still to be sent (done[y]).
   void writeRun(std::string& out, Pen& pen, const Run& run, std::vector<char>& done) const;
   void writeRunsFrom(std::string& out, size_t from);
   void writeRuns(std::string& out, const Cursor* cursor);
 
-  // What scrollBand needs of row y of the frame: its hash, its bytes on the wire
-  // (per cell in nextBytes_, in all), and its blanks by background.
+  // What scrollBand needs of row y of the frame: its bytes on the wire (per cell in
+  // nextBytes_, in all) and its blanks by background; and, apart, its hash.
   struct RowStudy {
-    uint64_t hash;
     long bytes;
     std::array<int, 8> blanks;
   };
   const RowStudy& study(int y);
+  uint64_t hashOf(int y);
   // The glyph bytes of row y of the frame over shown row `shown`.
   long rowCost(int y, int shown);
   void markChangedRows();
@@ -118,6 +119,11 @@ class FrameEncoder {
   void shiftShown(int y, int x, int count, bool insert);
 
   EncoderOptions options_;
+  struct SgrCostEntry {
+    uint32_t key = UINT32_MAX;
+    int cost = 0;
+  };
+  mutable std::array<SgrCostEntry, 256> sgrCosts_;
   uint8_t style_[256] = {};  // the style each attribute is shown in
   int blankMask_ = 0x70;     // what of a style a blank shows
   bool full_ = true;         // nothing of the terminal is known: draw everything
@@ -151,12 +157,12 @@ class FrameEncoder {
   // Hashes of the rows shown, valid where shownKnown_ (no cell is unknown), and the
   // study of this frame's rows, made when first needed.
   std::vector<uint64_t> shownHash_, hash_;
-  std::vector<char> shownKnown_, studied_;
+  std::vector<char> shownKnown_, studied_, hashed_;
   std::vector<RowStudy> studies_;
   std::vector<uint8_t> nextBytes_;
   // Working rows of scrollBand, kept to spare allocations.
   std::vector<long> d0_, gain_, prefix_, fillSaved_;
-  std::vector<int> fillBg_, votes_;
+  std::vector<int> fillBg_, votes_, rowDigits_;
 };
 
 // The SGR parameters of a DOS colour (0 to 15) as foreground or background, in the
