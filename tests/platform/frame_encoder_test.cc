@@ -312,6 +312,38 @@ TEST(FrameEncoder, BigFramesAreSynchronizedWithTheCursorHidden) {
   // A small change goes as it is: one short write cannot tear.
   put(f, 3, 4, "y", 0x07);
   EXPECT_EQ(escaped(enc.encode(f)), "y\\b");
+  // So does a page of text: about 900 bytes, under the limit of 1 KB.
+  for (int y = 0; y < 21; ++y) put(f, 0, y, "a new page of forty characters, line " + std::to_string(y), 0x07);
+  std::string page = enc.encode(f);
+  EXPECT_GT(page.size(), 700u);
+  EXPECT_LE(page.size(), FrameEncoder::kSyncThreshold);
+  EXPECT_EQ(page.find("\x1b[?2026h"), std::string::npos);
+  term.feed("y" + page);
+  expectShows(term, f, ColorMode::Ansi16, "a page");
+}
+
+// Many rows redrawn, each with a cell of a scroll bar in its own colour beside the
+// text: the text goes row by row in one colour and the scroll bar's cells come last,
+// together, instead of switching colours there and back on their rows.
+TEST(FrameEncoder, ShortRunsInAnotherColourComeLast) {
+  FrameEncoder enc;
+  ScreenBuffer f(30, 16);
+  auto draw = [&](int page) {
+    for (int y = 0; y < 16; ++y) {
+      put(f, 0, y, "text " + std::to_string(page * 100 + y) + " of the page", 0x1E);
+      put(f, 29, y, y == page ? "\xFE" : "\xB1", 0x31);
+    }
+  };
+  draw(1);
+  TerminalModel term(30, 16);
+  term.feed("\x1b[?7l" + enc.encode(f));
+  draw(2);
+  std::string bytes = enc.encode(f);
+  term.feed(bytes);
+  expectShows(term, f, ColorMode::Ansi16, "page 2");
+  EXPECT_EQ(escaped(bytes),
+            "\\e[;6H\\e[93;44m2\\n\\b2\\n\\b2\\n\\b2\\n\\b2\\n\\b2\\n\\b2\\n\\b2\\n\\b2\\n\\b2"
+            "\\n\\b2\\n\\b2\\n\\b2\\n\\b2\\n\\b2\\n\\b2\\e[2;30H\\e[34;46m▒\\n■");
 }
 
 // An editor window: menu bar, a frame with text and a scroll bar, a status line.
