@@ -7,10 +7,7 @@
 // a terminal would be sent per key.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -22,23 +19,8 @@
 #include "platform/frame_encoder.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
+#include "support/allocation_count.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions. GCC warns that free()
-// meets memory from operator new, not seeing that both are these.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -214,9 +196,9 @@ void BM_Type1000(benchmark::State& state) {
   makeRoom(screen);
   long allocs = 0;
   for (auto _ : state) {
-    const long before = allocations.load();
+    const long before = quilltest::allocationCount();
     type1000(screen);
-    allocs += allocations.load() - before;
+    allocs += quilltest::allocationCount() - before;
     state.PauseTiming();
     delete1000(screen);
     state.ResumeTiming();
@@ -233,9 +215,9 @@ void BM_Delete1000(benchmark::State& state) {
     state.PauseTiming();
     type1000(screen);
     state.ResumeTiming();
-    const long before = allocations.load();
+    const long before = quilltest::allocationCount();
     delete1000(screen);
-    allocs += allocations.load() - before;
+    allocs += quilltest::allocationCount() - before;
   }
   perKey(state, allocs);
 }
@@ -304,10 +286,10 @@ void session(benchmark::State& state, Screen& screen, Next next, Reset reset) {
       code = next();
     }
     screen.host.pushKey(code);  // the script's own allocations do not count
-    const long before = allocations.load();
+    const long before = quilltest::allocationCount();
     const size_t sent = screen.host.bytes;
     screen.turn();
-    allocs += allocations.load() - before;
+    allocs += quilltest::allocationCount() - before;
     bytes += screen.host.bytes - sent;
     ++keys;
   }

@@ -2,33 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "support/allocation_count.h"
 #include "support/terminal_model.h"
-
-// Counts the allocations this test program makes, for the check that encoding
-// allocates nothing once the encoder has its working rows.
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace platform {
 namespace {
@@ -519,9 +501,9 @@ TEST(FrameEncoder, EncodingAllocatesNothingOnceWarm) {
       }
       f.cursor = {1 + first % 40, 1 + first % 23, true, CursorShape::Underline};
       out.clear();
-      const long before = allocations.load();
+      const long before = quilltest::allocationCount();
       enc.encode(f, out);
-      inEncode += allocations.load() - before;
+      inEncode += quilltest::allocationCount() - before;
     }
   };
   // Twice through, so that the jump back to the first frame has been seen too.
