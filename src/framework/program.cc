@@ -114,7 +114,8 @@ void TProgram::initStatusLine() {
                                                 newStatusKey("", kbAltF3, cmClose,
                                                              newStatusKey("", kbF5, cmZoom,
                                                                           newStatusKey("", kbCtrlF5, cmResize,
-                                                                                       newStatusKey("", kbF6, cmNext)))))),
+                                                                                       newStatusKey("", kbF6, cmNext,
+                                                                                                    newStatusKey("", kbShiftF6, cmPrev))))))),
                       nullptr));
 }
 

@@ -61,7 +61,7 @@ class TProgram : public TGroup {
   virtual void initScreen();
   // Each sets its global: the desktop between the first and last rows; by default a
   // status line with "~Alt-X~ Exit" and the window keys (F10, Alt-F3, F5, Ctrl-F5,
-  // F6) bound without text, and an empty menu bar.
+  // F6, Shift-F6) bound without text, and an empty menu bar.
   virtual void initDesktop();
   virtual void initStatusLine();
   virtual void initMenuBar();

@@ -18,25 +18,6 @@ namespace {
 
 using platform::MouseAction;
 
-// The window keys of a usual application, Shift+F6 included.
-class WindowApp : public TApplication {
- public:
-  WindowApp() { initProgram(); }
-  void initStatusLine() override {
-    TRect r = getExtent();
-    r.a.y = r.b.y - 1;
-    statusLine = new TStatusLine(
-        r, newStatusDef(0, 0xFFFF,
-                        newStatusKey("~Alt-X~ Exit", kbAltX, cmQuit,
-                                     newStatusKey("", kbAltF3, cmClose,
-                                                  newStatusKey("", kbF5, cmZoom,
-                                                               newStatusKey("", kbCtrlF5, cmResize,
-                                                                            newStatusKey("", kbF6, cmNext,
-                                                                                         newStatusKey("", kbShiftF6, cmPrev)))))),
-                        nullptr));
-  }
-};
-
 // A window that refuses to close while `keep` is set.
 class Stubborn : public TWindow {
  public:
@@ -53,7 +34,7 @@ class Windows : public quilltest::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    start<WindowApp>();
+    start();
   }
   TWindow* open(const TRect& r, std::string_view title = "Notes", int number = wnNoNumber) {
     auto* w = new TWindow(r, title, number);
