@@ -82,7 +82,6 @@ TEventQueue::Result TEventQueue::wait(TEvent& event) {
 }
 
 void TEventQueue::convertMouse(TEvent& event) {
-  uint32_t now = platform::host().ticks();
   uint8_t b = applyReverse(input_.buttons);
   event = TEvent{};
   event.where = {input_.x, input_.y};
@@ -92,13 +91,16 @@ void TEventQueue::convertMouse(TEvent& event) {
       uint8_t pressed = static_cast<uint8_t>(b & ~buttons_);
       if (!pressed) pressed = b;
       event.what = evMouseDown;
+      // The interval is measured in elapsed time, not by counting tick boundaries, so
+      // that a delay of one tick means about 55 ms, whatever the phase of the clock.
+      const uint64_t now = platform::host().nowMs();
       event.doubleClick = !lastWasDouble_ && pressed == downButton_ && event.where == downWhere_ &&
-                          now - downTicks_ <= doubleDelay;
+                          platform::withinTicks(now - downMs_, doubleDelay);
       lastWasDouble_ = event.doubleClick;
       downButton_ = pressed;
       downWhere_ = event.where;
-      downTicks_ = now;
-      autoTicks_ = now + repeatDelay;
+      downMs_ = now;
+      autoTicks_ = platform::msToTicks(now) + repeatDelay;
       break;
     }
     case platform::MouseAction::Release:

@@ -4,10 +4,10 @@
 // Keys pass through with their shift state. A paste becomes one evKeyDown per
 // character, marked pasted, handed out one at a time without waiting. Mouse reports
 // become evMouseDown/Up/Move and evMouseWheel with the buttons swapped when
-// mouseReverse is set; a press of the same button at the same cell within
-// doubleDelay ticks of the last press is a double click (a third press is not); while
-// a button is held, evMouseAuto repeats at the mouse's cell, first after repeatDelay
-// ticks and then every tick.
+// mouseReverse is set; a press of the same button at the same cell no later than
+// doubleDelay ticks (of about 55 ms) after the last press is a double click (a third
+// press is not); while a button is held, evMouseAuto repeats at the mouse's cell,
+// first after repeatDelay ticks and then every tick.
 
 #include <cstdint>
 #include <string>
@@ -36,7 +36,7 @@ class TEventQueue {
   uint8_t buttons_ = 0;
   TPoint where_{};
   uint32_t autoTicks_ = 0;
-  uint32_t downTicks_ = 0;
+  uint64_t downMs_ = 0;
   uint8_t downButton_ = 0;
   TPoint downWhere_{-1, -1};
   bool lastWasDouble_ = false;

@@ -63,6 +63,13 @@ void HeadlessPlatform::pushResize(int width, int height) {
 
 void HeadlessPlatform::pushWait(int ms) { script_.emplace_back(Wait{ms}); }
 
+void HeadlessPlatform::pushWaitForTick() {
+  pushCall([this] {
+    const uint32_t tick = ticks();
+    while (ticks() == tick) ++nowMs_;
+  });
+}
+
 void HeadlessPlatform::pushCall(std::function<void()> call) { script_.emplace_back(std::move(call)); }
 
 std::string HeadlessPlatform::screenText() const {

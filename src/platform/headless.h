@@ -48,13 +48,15 @@ class HeadlessPlatform : public Platform {
   void pushResize(int width, int height);
   // Time passes: the clock moves on by ms when the program reaches this point.
   void pushWait(int ms);
+  // Time passes up to the start of the next clock tick, so that what follows happens
+  // at a known phase of the ticks.
+  void pushWaitForTick();
   void pushCall(std::function<void()> call);
   bool scriptEmpty() const { return script_.empty(); }
   size_t scriptSize() const { return script_.size(); }
 
   // --- Clock.
   void advance(int ms) { nowMs_ += ms; }
-  uint64_t nowMs() const { return nowMs_; }
   void setDate(Date date) { date_ = date; }
   void setTimeOfDay(TimeOfDay time) { time_ = time; }
 
@@ -103,7 +105,7 @@ class HeadlessPlatform : public Platform {
   void resume() override;
   bool suspended() const override { return suspended_; }
   bool waitInput(InputEvent& event, int timeoutMs) override;
-  uint32_t ticks() override { return msToTicks(nowMs_); }
+  uint64_t nowMs() const override { return nowMs_; }
   Date today() override { return date_; }
   TimeOfDay timeOfDay() override { return time_; }
   void delay(int ms) override;

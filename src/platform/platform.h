@@ -57,8 +57,10 @@ class Platform {
   // false when none arrived in time.
   virtual bool waitInput(InputEvent& event, int timeoutMs) = 0;
 
-  // --- Time. ticks() counts about 18.2 per second from an arbitrary start.
-  virtual uint32_t ticks() = 0;
+  // --- Time. nowMs() counts milliseconds from an arbitrary start; ticks() counts the
+  // same clock in ticks of about 55 ms (18.2 a second).
+  virtual uint64_t nowMs() const = 0;
+  uint32_t ticks() const;
   virtual Date today() = 0;
   virtual TimeOfDay timeOfDay() = 0;
   virtual void delay(int ms) = 0;
@@ -90,5 +92,9 @@ bool hasHost();
 // Ticks per second of the clock, and conversions.
 inline constexpr double kTicksPerSecond = 18.2065;
 inline uint32_t msToTicks(uint64_t ms) { return static_cast<uint32_t>(ms * 182065 / 10000000); }
+// Whether ms milliseconds are no longer than n ticks.
+inline bool withinTicks(uint64_t ms, uint32_t n) { return ms * 182065 <= uint64_t{n} * 10000000; }
+
+inline uint32_t Platform::ticks() const { return msToTicks(nowMs()); }
 
 }  // namespace platform

@@ -569,9 +569,9 @@ bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
   }
 }
 
-uint32_t TerminalPlatform::ticks() {
+uint64_t TerminalPlatform::nowMs() const {
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - tty_->start).count();
-  return msToTicks(static_cast<uint64_t>(ms));
+  return static_cast<uint64_t>(ms);
 }
 
 Date TerminalPlatform::today() {

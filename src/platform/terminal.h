@@ -81,7 +81,7 @@ class TerminalPlatform : public Platform {
   void resume() override;
   bool suspended() const override { return suspended_; }
   bool waitInput(InputEvent& event, int timeoutMs) override;
-  uint32_t ticks() override;
+  uint64_t nowMs() const override;
   Date today() override;
   TimeOfDay timeOfDay() override;
   void delay(int ms) override;

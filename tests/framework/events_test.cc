@@ -44,19 +44,28 @@ TEST_F(Events, DoubleClicksNeedTheSameButtonAndCellWithinTheDelay) {
   start();
   struct Case {
     const char* name;
-    int waitMs;  // between the two clicks
+    uint16_t delay;  // doubleDelay, in ticks
+    int waitMs;      // between the two clicks, the first at the start of a tick
     int x2;
     uint8_t button2;
     bool isDouble;
   } cases[] = {
-      {"quick", 0, 10, platform::mbLeftButton, true},
-      {"within 8 ticks", 400, 10, platform::mbLeftButton, true},
-      {"too slow", 500, 10, platform::mbLeftButton, false},
-      {"other cell", 0, 11, platform::mbLeftButton, false},
-      {"other button", 0, 10, platform::mbRightButton, false},
+      {"quick", 8, 0, 10, platform::mbLeftButton, true},
+      {"within 8 ticks", 8, 435, 10, platform::mbLeftButton, true},
+      {"8 ticks and a half", 8, 465, 10, platform::mbLeftButton, false},
+      {"too slow", 8, 500, 10, platform::mbLeftButton, false},
+      {"other cell", 8, 0, 11, platform::mbLeftButton, false},
+      {"other button", 8, 0, 10, platform::mbRightButton, false},
+      // The interval counts, not the tick boundaries between the presses.
+      {"one tick: 50 ms", 1, 50, 10, platform::mbLeftButton, true},
+      {"one tick: 100 ms, one boundary between", 1, 100, 10, platform::mbLeftButton, false},
+      {"twenty ticks: a second", 20, 1000, 10, platform::mbLeftButton, true},
+      {"twenty ticks: 1.2 s", 20, 1200, 10, platform::mbLeftButton, false},
   };
   for (const Case& c : cases) {
+    doubleDelay = c.delay;
     host.pushWait(2000);
+    host.pushWaitForTick();
     host.pushMouse(MouseAction::Press, 10, 5, platform::mbLeftButton);
     host.pushMouse(MouseAction::Release, 10, 5, 0);
     host.pushWait(c.waitMs);

@@ -1,5 +1,6 @@
 #include "framework_fixture.h"
 
+#include "framework/event.h"
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 
@@ -26,6 +27,10 @@ void ScreenTest::SetUp() { platform::setHost(&host); }
 void ScreenTest::TearDown() {
   app.reset();
   platform::setHost(nullptr);
+  // The mouse settings are globals that live as long as the process: the next test
+  // starts with those a program starts with.
+  doubleDelay = 8;
+  mouseReverse = false;
 }
 
 std::string ScreenTest::text(int x, int y, int n) const {
