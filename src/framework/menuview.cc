@@ -95,6 +95,11 @@ TMenuItem* findHotKey(TMenu* menu, uint16_t keyCode) {
 
 TMenuItem* TMenuView::hotKey(uint16_t keyCode) { return findHotKey(menu, keyCode); }
 
+TMenuItem* TMenuView::altItem(uint16_t keyCode) {
+  if (keyCode == kbAltSpace && horizontal_) return step(nullptr, true);
+  return findItem(static_cast<char>(platform::altKeyChar(keyCode)));
+}
+
 TRect TMenuView::getItemRect(TMenuItem*) { return TRect(0, 0, 0, 0); }
 
 TMenuBox* TMenuView::newSubView(const TRect& bounds, TMenu* aMenu, TMenuView* aParent) {
@@ -132,7 +137,7 @@ void TMenuView::handleEvent(TEvent& event) {
       }
       break;
     case evKeyDown: {
-      if (TMenuItem* p = findItem(static_cast<char>(platform::altKeyChar(event.keyCode)))) {
+      if (TMenuItem* p = altItem(event.keyCode)) {
         clearEvent(event);
         open(p, true, nullptr);
       } else if (event.keyCode == kbF10 && horizontal_) {
@@ -302,7 +307,7 @@ uint16_t TMenuView::execute() {
         choose(top);
         break;
       default: {
-        if (TMenuItem* p = barRoot ? findItem(static_cast<char>(platform::altKeyChar(e.keyCode))) : nullptr) {
+        if (TMenuItem* p = barRoot ? altItem(e.keyCode) : nullptr) {
           closeTo(1);
           setCurrent(this, p);
           choose(this);

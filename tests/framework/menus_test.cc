@@ -142,6 +142,23 @@ TEST_F(Menus, AltLetterOpensEscBacksOutOneLevel) {
   EXPECT_EQ(commands(), (std::vector<uint16_t>{cmClear}));
 }
 
+// The first title is a symbol, which no Alt+letter reaches: Alt+Space opens it, with
+// the menu closed or from another open box.
+TEST_F(Menus, AltSpaceOpensTheFirstMenu) {
+  startMenus();
+  host.pushKey(kbAltSpace);
+  at([&] { EXPECT_EQ(text(1, 2, 14), "│ About      │"); });
+  host.pushKey(kbEsc);
+  host.pushKey(kbEsc);
+  host.pushKey(kbAltE);
+  at([&] { EXPECT_EQ(text(1, 2, 4), "░░░░"); });
+  host.pushKey(kbAltSpace);
+  at([&] { EXPECT_EQ(text(1, 2, 14), "│ About      │"); });
+  host.pushKey('c');
+  runApp();
+  EXPECT_EQ(commands(), (std::vector<uint16_t>{cmCalc}));
+}
+
 TEST_F(Menus, LeftAndRightCarryTheOpenBoxAlong) {
   startMenus();
   host.pushKey(kbAltF);
