@@ -124,7 +124,8 @@ TColorDialog::TColorDialog(const TPalette& aPalette, TColorGroup* aGroups)
   insert(itemList);
   insert(new TLabel(TRect(19, 2, 25, 3), "~I~tem", itemList));
 
-  if (appPalette == apMonochrome) {
+  // Without colour the screen shows only what a monochrome adapter shows.
+  if (appPalette != apColor) {
     monoSel = new TMonoSelector(TRect(43, 3, 58, 7));
     insert(monoSel);
     insert(new TLabel(TRect(42, 2, 50, 3), "~C~olor", monoSel));

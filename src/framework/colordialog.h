@@ -77,7 +77,7 @@ class TColorSelector : public TView {
   void choose(int aColor);
 };
 
-// TMonoSelector: on a monochrome screen, the four attributes a monochrome adapter
+// TMonoSelector: on a screen without colour, the four attributes a monochrome adapter
 // shows (normal, highlight, underline, inverse) as radio buttons in place of the
 // pickers. Choosing one broadcasts its foreground and background; cmColorSet marks
 // the choice the attribute matches, or none.
@@ -145,8 +145,8 @@ class TColorItemList : public TListBox {
 
 // TColorDialog: edits pal, a copy of a palette string, through the group and item
 // lists, the foreground and background pickers (or the monochrome choices when the
-// application palette is apMonochrome) and the "Text Text Text" preview, with OK and
-// Cancel.
+// screen has no colour: the application palette is not apColor) and the "Text Text
+// Text" preview, with OK and Cancel.
 //
 // Its data record is a whole TPalette (the length byte and up to 255 entries, as the
 // framework keeps a palette): setData takes a copy into pal, getData hands pal out.
@@ -168,9 +168,9 @@ class TColorDialog : public TDialog {
   TColorGroup* groups;
   TColorGroupList* groupList = nullptr;
   TColorItemList* itemList = nullptr;
-  TColorSelector* forSel = nullptr;  // the pickers, or nullptr on a monochrome screen
+  TColorSelector* forSel = nullptr;  // the pickers, or nullptr on a screen without colour
   TColorSelector* bakSel = nullptr;
-  TMonoSelector* monoSel = nullptr;  // only on a monochrome screen
+  TMonoSelector* monoSel = nullptr;  // only on a screen without colour
   TColorDisplay* display = nullptr;
 
  private:

@@ -22,6 +22,7 @@ constexpr int kBold = 1;
 constexpr int kReverse = 2;
 constexpr int kBlink = 4;
 constexpr int kFaint = 8;
+constexpr int kUnderline = 16;
 
 // The UTF-8 form of each code page 437 glyph.
 struct Glyph {
@@ -104,7 +105,9 @@ void FrameEncoder::setOptions(EncoderOptions options) {
   // In colour modes a style is the attribute itself. Without colour it keeps what can
   // still be shown: a background at least as light as the text as reverse video, so
   // that a panel of one background looks the same whatever its text; bright text as
-  // bold and dark gray text (disabled items, shadows) as faint; and blink.
+  // bold and dark gray text (disabled items, shadows) as faint; blue text on black as
+  // underlined, as a monochrome adapter shows it (the colour dialog's "Underline"
+  // choice); and blink.
   static constexpr int kLevel[8] = {0, 1, 3, 4, 2, 5, 6, 7};  // grey level by DOS colour
   for (int attr = 0; attr < 256; ++attr) {
     if (options_.color != ColorMode::Mono) {
@@ -118,11 +121,12 @@ void FrameEncoder::setOptions(EncoderOptions options) {
     else if (fg > 8)
       style |= kBold;
     if (bg != 0 && kLevel[bg] >= kLevel[fg & 7]) style |= kReverse;
+    if (bg == 0 && (fg & 7) == 1) style |= kUnderline;
     if (attr & 0x80) style |= kBlink;
     style_[attr] = static_cast<uint8_t>(style);
   }
-  // A blank looks the same whatever its foreground and blink.
-  blankMask_ = options_.color == ColorMode::Mono ? kReverse : 0x70;
+  // A blank looks the same whatever its foreground and blink (but an underline shows).
+  blankMask_ = options_.color == ColorMode::Mono ? kReverse | kUnderline : 0x70;
   for (SgrCostEntry& e : sgrCosts_) e.key = UINT32_MAX;
   invalidate();
 }
@@ -219,6 +223,7 @@ SgrParams sgrParams(ColorMode mode, int from, int to) {
       if ((to & ~old) & kBold) p.add("1");
       if ((to & ~old) & kFaint) p.add("2");
       if ((to & kReverse) != (old & kReverse)) p.add(to & kReverse ? "7" : "27");
+      if ((to & kUnderline) != (old & kUnderline)) p.add(to & kUnderline ? "4" : "24");
       if ((to & kBlink) != (old & kBlink)) p.add(to & kBlink ? "5" : "25");
     } else {
       if (reset || (to & 0x0F) != (old & 0x0F)) p.addColor(mode, to & 0x0F, false);

@@ -11,7 +11,7 @@
 namespace platform {
 
 enum class ColorMode : uint8_t {
-  Mono,       // no colours: bold, reverse and blink only
+  Mono,       // no colours: bold, faint, underline, reverse and blink only
   Ansi16,     // the 16 ANSI colours
   TrueColor,  // the VGA palette as 24-bit colours
 };

@@ -287,51 +287,65 @@ TEST_F(ColorDialogs, ItemsNamingNoEntryOfThePaletteEditNothing) {
   EXPECT_EQ(preview, 0x70);  // blank, in the dialog's static text colour
 }
 
-TEST_F(ColorDialogs, AMonochromeScreenOffersTheMonochromeAttributes) {
-  start();
-  app->setScreenMode(smMono);
-  TPalette mono = somePalette();
-  // Highlight, underline, none of the four, underline.
-  mono[2] = 0x0F, mono[3] = 0x01, mono[4] = 0x17, mono[32] = 0x01;
-  open(mono);
-  std::vector<std::string> rows;
-  std::vector<int> marks;
-  auto mark = [&] {
-    int m = -1;
-    for (int y = 0; y < 4; ++y)
-      if (text(54, 6 + y, 1) == "•") m = y;
-    marks.push_back(m);
+TEST_F(ColorDialogs, AScreenWithoutColourOffersTheMonochromeAttributes) {
+  const struct {
+    const char* what;
+    std::function<void()> setUp;
+  } screens[] = {
+      {"monochrome mode", [&] { start(), app->setScreenMode(smMono); }},
+      {"NO_COLOR", [&] { host.setEnv("NO_COLOR", "1"), start(); }},
+      {"a terminal without colour", [&] { host.setCaps({false, false}), start(); }},
   };
-  run([&](HeadlessPlatform& h) {
-    h.pushCall([&] {
-      for (int y = 5; y < 14; ++y) rows.push_back(text(51, y, 16));
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.what);
+    screen.setUp();
+    TPalette mono = somePalette();
+    // Highlight, underline, none of the four, underline.
+    mono[2] = 0x0F, mono[3] = 0x01, mono[4] = 0x17, mono[32] = 0x01;
+    open(mono);
+    std::vector<std::string> rows;
+    std::vector<int> marks;
+    auto mark = [&] {
+      int m = -1;
+      for (int y = 0; y < 4; ++y)
+        if (text(54, 6 + y, 1) == "•") m = y;
+      marks.push_back(m);
+    };
+    run([&](HeadlessPlatform& h) {
+      h.pushCall([&] {
+        for (int y = 5; y < 14; ++y) rows.push_back(text(51, y, 16));
+      });
+      h.pushKey(kbDown), h.pushKey(kbTab);  // Menus, Normal: highlight
+      h.pushCall(mark);
+      h.pushKey(kbDown);  // Disabled: underline
+      h.pushCall(mark);
+      h.pushKey(kbDown);  // Shortcut: none marked
+      h.pushCall(mark);
+      h.pushKey(kbAltV);  // Inverse
+      h.pushCall(mark);
+      h.pushKey(kbAltI), h.pushKey(kbUp);  // Disabled
+      h.pushClick(57, 6);  // Normal
+      h.pushKey(kbEnter);
     });
-    h.pushKey(kbDown), h.pushKey(kbTab);  // Menus, Normal: highlight
-    h.pushCall(mark);
-    h.pushKey(kbDown);  // Disabled: underline
-    h.pushCall(mark);
-    h.pushKey(kbDown);  // Shortcut: none marked
-    h.pushCall(mark);
-    h.pushKey(kbAltV);  // Inverse
-    h.pushCall(mark);
-    h.pushKey(kbAltI), h.pushKey(kbUp);  // Disabled
-    h.pushClick(57, 6);  // Normal
-    h.pushKey(kbEnter);
-  });
-  // No swatches: four choices under their label, then the preview.
-  EXPECT_EQ(rows, (std::vector<std::string>{
-                      " Color          ",
-                      "  ( ) Normal    ",
-                      "  ( ) Highlight ",
-                      "  (•) Underline ",
-                      "  ( ) Inverse   ",
-                      "                ",
-                      "                ",
-                      "                ",
-                      "                ",
-                  }));
-  EXPECT_EQ(marks, (std::vector<int>{1, 2, -1, 3}));
-  EXPECT_EQ(changes(given, handedBack()), (Changes{{3, 0x07}, {4, 0x70}}));
+    // No swatches: four choices under their label, then the preview.
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        " Color          ",
+                        "  ( ) Normal    ",
+                        "  ( ) Highlight ",
+                        "  (•) Underline ",
+                        "  ( ) Inverse   ",
+                        "                ",
+                        "                ",
+                        "                ",
+                        "                ",
+                    }));
+    EXPECT_EQ(marks, (std::vector<int>{1, 2, -1, 3}));
+    EXPECT_EQ(changes(given, handedBack()), (Changes{{3, 0x07}, {4, 0x70}}));
+    delete dialog;
+    dialog = nullptr;
+    host.unsetEnv("NO_COLOR");
+    host.setCaps({});
+  }
 }
 
 // A program with a menu bar, a status line and a window behind the dialog.

@@ -42,6 +42,7 @@ void expectShows(const TerminalModel& term, const ScreenBuffer& frame, ColorMode
         static constexpr int kLevel[8] = {0, 1, 3, 4, 2, 5, 6, 7};
         int fg = attr & 15, bg = attr >> 4 & 7;
         ASSERT_EQ(m.reverse, bg != 0 && kLevel[bg] >= kLevel[fg & 7]) << where << " at " << x << "," << y;
+        ASSERT_EQ(m.underline, bg == 0 && (fg & 7) == 1) << where << " at " << x << "," << y;
         if (!blank) {
           ASSERT_EQ(m.bold, fg > 8) << where << " at " << x << "," << y;
           ASSERT_EQ(m.faint, fg == 8) << where << " at " << x << "," << y;
@@ -232,6 +233,16 @@ TEST(FrameEncoder, SendsOnlyWhatChangedWithTheShortestMovesAndSgr) {
          put(f, 3, 0, "D", 0x08);
        },
        "\\e[H\\e[7ma\\e[1mb\\e[22;2mc\\e[27mD"},
+      // The four monochrome choices: normal, highlight, underline, inverse; bright blue
+      // is bold and underlined, and an underlined blank shows.
+      {"no colour: underline", {ColorMode::Mono}, 4, text("abcd", 0x07),
+       [](ScreenBuffer& f) {
+         put(f, 0, 0, "a", 0x01);
+         put(f, 1, 0, "b", 0x09);
+         put(f, 2, 0, " ", 0x01);
+         put(f, 3, 0, "D", 0x70);
+       },
+       "\\e[H\\e[4ma\\e[1mb \\e[0;7mD"},
       {"glyphs as UTF-8", {}, 8, text("abcdefgh", 0x07),
        [](ScreenBuffer& f) { put(f, 0, 0, "\x01\x10\x1E\xB0\xDB\xF0\xFF\x7F", 0x07); },
        "\\e[H☺►▲░█≡\u00A0⌂"},

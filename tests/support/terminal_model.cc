@@ -257,6 +257,8 @@ void TerminalModel::sgr(const std::vector<int>& p) {
     else if (v == 25) pen_.blink = false;
     else if (v == 7) pen_.reverse = true;
     else if (v == 27) pen_.reverse = false;
+    else if (v == 4) pen_.underline = true;
+    else if (v == 24) pen_.underline = false;
     else if (v >= 30 && v <= 37) pen_.fg = v - 30;
     else if (v >= 90 && v <= 97) pen_.fg = v - 90 + 8;
     else if (v >= 40 && v <= 47) pen_.bg = v - 40;

@@ -23,6 +23,7 @@ struct ModelCell {
   bool bold = false;
   bool faint = false;
   bool reverse = false;
+  bool underline = false;
   bool blink = false;
   bool operator==(const ModelCell&) const = default;
 };
