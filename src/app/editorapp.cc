@@ -76,6 +76,12 @@ void TEditorApp::handleEvent(TEvent& event) {
     case cmVideoMode:
       video();
       break;
+    case cmColors:
+      colors();
+      break;
+    case cmMouse:
+      mouse();
+      break;
     default:
       return;
   }

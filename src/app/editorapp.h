@@ -39,6 +39,12 @@ class TEditorApp : public TApplication {
   void cascade();
   // The About box, run modally.
   void about();
+  // The colour dialog on a copy of the application palette; OK puts the edited copy in
+  // force and redraws everything, Cancel changes nothing.
+  void colors();
+  // The mouse dialog, with mouseReverse loaded into its check box and read back after
+  // OK; the dialog sets the double-click speed itself.
+  void mouse();
   // Stops the framework, runs the command interpreter on the normal screen, waits for
   // it and starts the framework again with everything redrawn. A missing or failing
   // interpreter is not reported.

@@ -168,8 +168,8 @@ TEST_F(AppMenus, EnabledEntriesKeysAndStatusKeysIssueTheirCommands) {
   const struct {
     uint16_t open;
     const char* letter;
-  } choices[] = {{kbAltF, "\r"}, {kbAltF, "n"}, {kbAltF, "c"}, {kbAltE, "s"}, {kbAltO, "m"},
-                 {kbAltO, "c"},   {0, "p"},      {0, "l"},      {0, "t"},      {0, "c"}};
+  } choices[] = {{kbAltF, "\r"}, {kbAltF, "n"}, {kbAltF, "c"}, {kbAltE, "s"}, {0, "p"},
+                 {0, "l"},        {0, "t"},      {0, "c"}};
   for (const auto& c : choices) {
     if (c.open)
       host.pushKey(c.open);
@@ -180,8 +180,8 @@ TEST_F(AppMenus, EnabledEntriesKeysAndStatusKeysIssueTheirCommands) {
   host.pushKey(kbF3);
   host.pushClick(12, 24);  // "F3 Open" on the status line
   runApp();
-  EXPECT_EQ(recorder().unhandled, (Cmds{cmOpen, cmNew, cmChangeDir, cmShowClip, cmMouse, cmColors, cmPuzzle,
-                                        cmCalendar, cmAsciiTab, cmCalculator, cmOpen, cmOpen}));
+  EXPECT_EQ(recorder().unhandled, (Cmds{cmOpen, cmNew, cmChangeDir, cmShowClip, cmPuzzle, cmCalendar, cmAsciiTab,
+                                        cmCalculator, cmOpen, cmOpen}));
 }
 
 TEST_F(AppMenus, DisabledEntriesAndTheirKeysIssueNothing) {
