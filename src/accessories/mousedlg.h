@@ -37,6 +37,6 @@ class TMouseDialog : public TDialog {
 
   void handleEvent(TEvent& event) override;
 
-  TScrollBar* mouseScrollBar;
-  uint16_t oldDelay;
+  TScrollBar* mouseScrollBar = nullptr;
+  uint16_t oldDelay = 0;
 };

@@ -9,13 +9,14 @@
 //
 // The menu bar is a pre-process view. With the menu closed it looks every key up in
 // its tree: an item's key (F3, Alt-X...) issues the item's command if it is enabled;
-// Alt+a title's hot letter opens that submenu, Alt+Space the first one; F10 and cmMenu
-// select the bar, and a click opens the title under the mouse. While open (a modal
-// run of the bar): Left and Right go between the titles (carrying an open box along),
-// Down and Enter open a title, Up and Down move in a box, Enter or an item's hot letter
-// chooses, Esc backs out one level; the mouse chooses by a release on an item, after a
-// click or a drag through the menus; a click outside closes them. The chosen command
-// is put as the next event.
+// Alt+a title's hot letter opens that submenu; F10 and cmMenu select the bar, and a
+// click opens the title under the mouse. While open (a modal run of the bar): Left and
+// Right go between the titles (carrying an open box along), Down and Enter open a
+// title, Up and Down move in a box, Enter or an item's hot letter chooses, Esc backs
+// out one level; the mouse chooses by a release on an item, after a click or a drag
+// through the menus; a click outside closes them. The chosen command is put as the
+// next event.
+// Alt+Space opens the first title, which may be a symbol that no Alt+letter reaches.
 
 #include <cstdint>
 #include <string>
@@ -81,9 +82,6 @@ class TMenuView : public TView {
 
   // The item with this hot letter (either case), or nullptr.
   TMenuItem* findItem(char ch);
-  // The item an Alt key opens: Alt+its hot letter; on the bar also Alt+Space for the
-  // first title, which may be a symbol that no letter reaches.
-  TMenuItem* altItem(uint16_t keyCode);
   // The command item anywhere below this menu bound to keyCode, or nullptr.
   TMenuItem* hotKey(uint16_t keyCode);
   // Where an item is drawn, in this view's coordinates.
@@ -109,6 +107,9 @@ class TMenuView : public TView {
   // title's box open.
   void open(TMenuItem* item, bool openBox, const TEvent* startEvent);
   TMenuItem* itemAt(TPoint where);
+  // The item an Alt key opens: Alt+its hot letter; on the bar also Alt+Space for the
+  // first title, which may be a symbol that no letter reaches.
+  TMenuItem* altItem(uint16_t keyCode);
 
   bool startOpen_ = false;
   bool haveStart_ = false;

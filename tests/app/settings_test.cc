@@ -103,17 +103,18 @@ TEST_F(Settings, EveryItemEditsTheEntryItsTableNames) {
   std::vector<Seen> expected, seen;
   std::vector<std::string> groupNames;
   TPalette before;
-  int count = 0;
+  int itemsShown = 0;
   for (int g = 0; g < static_cast<int>(std::size(groups)); ++g) {
     for (int i = 0; i < static_cast<int>(groups[g].items.size()); ++i) {
       const auto& [name, entry] = groups[g].items[static_cast<size_t>(i)];
-      ++count;
       openColors();
       at([&] {
         before = palette();
         if (groupNames.empty()) {
           TColorGroupList* list = colorDialog()->groupList;
           for (int n = 0; n < list->range; ++n) groupNames.push_back(list->getText(n));
+          for (TColorGroup* group = colorDialog()->groups; group; group = group->next)
+            for (TColorItem* item = group->items; item; item = item->next) ++itemsShown;
         }
       });
       chooseItem(g, i);
@@ -132,11 +133,12 @@ TEST_F(Settings, EveryItemEditsTheEntryItsTableNames) {
     }
   }
   runApp();
-  EXPECT_EQ(count, 62);
+  EXPECT_EQ(itemsShown, 62);
   EXPECT_EQ(groupNames, (std::vector<std::string>{"Desktop", "Menus", "Dialogs/Calc", "Viewer", "Puzzle",
                                                   "Calendar", "Ascii table"}));
   ASSERT_EQ(seen.size(), expected.size());
-  for (size_t n = 0; n < seen.size(); ++n) EXPECT_EQ(seen[n], expected[n]) << expected[n].group << "/" << expected[n].item;
+  for (size_t n = 0; n < seen.size(); ++n)
+    EXPECT_EQ(seen[n], expected[n]) << expected[n].group << "/" << expected[n].item;
 }
 
 // A window of each palette on the desktop, all passive but the blue one in front; each
