@@ -14,8 +14,9 @@
 // Right go between the titles (carrying an open box along), Down and Enter open a
 // title, Up and Down move in a box, Enter or an item's hot letter chooses, Esc backs
 // out one level; the mouse chooses by a release on an item, after a click or a drag
-// through the menus; a click outside closes them. The chosen command is put as the
-// next event.
+// through the menus; a click outside closes them; a status-line key closes them and
+// its command goes on (F10 leaves them open). The chosen command is put as the next
+// event.
 // Alt+Space opens the first title, which may be a symbol that no Alt+letter reaches.
 
 #include <cstdint>

@@ -254,6 +254,15 @@ uint16_t TMenuView::execute() {
       }
       continue;
     }
+    // A key of the status line, typed while the menu is open: the menu closes and the
+    // command goes on. F10, the key that opens the menu, leaves it as it is.
+    if (e.what == evCommand) {
+      if (e.command != cmMenu) {
+        result = e.command;
+        done = true;
+      }
+      continue;
+    }
     if (e.what != evKeyDown) continue;
 
     auto choose = [&](TMenuView* level) {

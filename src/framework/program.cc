@@ -145,6 +145,13 @@ void TProgram::handleEvent(TEvent& event) {
 }
 
 void TProgram::getEvent(TEvent& event) {
+  nextEvent(event);
+  // The status line sees each typed key first, so that its keys work whatever has the
+  // focus, also in a view that takes every key. Pasted text never runs a command.
+  if (statusLine && event.what == evKeyDown && !event.pasted) statusLine->handleEvent(event);
+}
+
+void TProgram::nextEvent(TEvent& event) {
   for (;;) {
     if (pending_.what != evNothing) {
       event = pending_;

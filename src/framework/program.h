@@ -16,8 +16,10 @@
 // views (Quill's buffer heap) calls doneProgram() first in its destructor.
 //
 // The loop: getEvent answers the pending event of putEvent first, then queued paste
-// keys, then input. Only when it must wait does it call idle(), place the terminal's
-// cursor at the focused view's cursor and flush the screen: once per turn of the loop.
+// keys, then input. A typed key is shown to the status line before any view sees it:
+// a key of the status line comes back as its command. Only when it must wait does
+// getEvent call idle(), place the terminal's cursor at the focused view's cursor and
+// flush the screen: once per turn of the loop.
 // A terminal resize, like setScreenMode, resizes the program to the screen and
 // redraws everything.
 //
@@ -79,6 +81,8 @@ class TProgram : public TGroup {
   void doneProgram();
 
  private:
+  // The next event as it comes: the pending one, queued paste keys, then input.
+  void nextEvent(TEvent& event);
   void frame();
 
   TEvent pending_;

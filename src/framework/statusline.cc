@@ -20,7 +20,6 @@ TStatusDef* newStatusDef(uint16_t min, uint16_t max, TStatusItem* items, TStatus
 }
 
 TStatusLine::TStatusLine(const TRect& bounds, TStatusDef* aDefs) : TView(bounds), defs(aDefs) {
-  options |= ofPostProcess;
   eventMask |= evBroadcast;
   growMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
   findItems();
@@ -112,12 +111,13 @@ void TStatusLine::handleEvent(TEvent& event) {
       break;
     }
     case evKeyDown:
+      // The program shows each key here before routing it, so the command made in
+      // place goes through the whole routing and the window in focus sees it first.
       for (TStatusItem* p = items; p; p = p->next) {
         if (p->keyCode == event.keyCode && commandEnabled(p->command)) {
-          // Put, not converted in place: the command goes through the whole routing,
-          // so the window in focus sees it first.
-          putCommand(p->command);
-          clearEvent(event);
+          event.what = evCommand;
+          event.command = p->command;
+          event.infoPtr = nullptr;
           return;
         }
       }

@@ -4,10 +4,11 @@
 // A TStatusDef lists the keys for a range of help contexts; the line shows the keys of
 // the first definition whose range holds the focused view's help context, and follows
 // it on every idle. A key shows its text with the "~" part highlighted, disabled when
-// its command is; a key with empty text binds its key without showing. The line is a
-// post-process view: a bound key that no view before it took becomes its command
-// (when enabled), and a click on a key's text issues the command on release. It
-// redraws when the command set changes.
+// its command is; a key with empty text binds its key without showing. The program
+// hands the line every typed key before any view sees it (TProgram::getEvent): a bound
+// key whose command is enabled becomes that command, in place; any other key goes on
+// unchanged. A click on a key's text issues the command on release. The line redraws
+// when the command set changes.
 
 #include <cstdint>
 #include <string>

@@ -228,11 +228,9 @@ TEST_F(AppMenus, TheStatusLineBindsCtrlF5WithoutShowingIt) {
   ASSERT_EQ(put.command, cmAboutBox);
   desktop->insert(new TWindow(TRect(0, 0, 30, 10), "A window", 1));
   TEvent key = keyEvent(kbCtrlF5);
-  statusLine->handleEvent(key);
-  EXPECT_EQ(key.what, evNothing);
-  app->getEvent(put);  // the status line puts the command as the next event
-  EXPECT_EQ(put.what, evCommand);
-  EXPECT_EQ(put.command, cmResize);
+  statusLine->handleEvent(key);  // the key becomes the command in place
+  EXPECT_EQ(key.what, evCommand);
+  EXPECT_EQ(key.command, cmResize);
   EXPECT_EQ(row(24).find("Ctrl-F5"), std::string::npos);
 
   // With a window active, its keys on the status line show enabled.

@@ -98,7 +98,8 @@ TEST_F(Menus, F10ArrowsAndEnterChooseAnItem) {
   host.pushKey(kbDown);
   host.pushKey(kbEnter);
   runApp();
-  EXPECT_EQ(commands(), (std::vector<uint16_t>{cmNew}));
+  // F10 is the status line's, which makes it cmMenu before anything else sees it.
+  EXPECT_EQ(commands(), (std::vector<uint16_t>{cmMenu, cmNew}));
   EXPECT_EQ(text(4, 2, 15), "░░░░░░░░░░░░░░░");  // the box is gone
   EXPECT_EQ(attrs(4, 0, 6), (A{0x70, 0x74, 0x70, 0x70, 0x70, 0x70}));
 }
@@ -244,6 +245,45 @@ TEST_F(Menus, StatusKeysByKeyAndByClickAndHiddenKeys) {
   host.pushClick(60, 24);  // beside every key
   runApp();
   EXPECT_EQ(commands(), (std::vector<uint16_t>{cmResize, cmOpen}));
+}
+
+// The status line sees each key before the views do: a focused view that takes every
+// key still leaves the status keys to it (Ctrl+F5 is bound nowhere else), and gets
+// every other key, a disabled status key included.
+TEST_F(Menus, StatusKeysWorkWhateverHasTheFocus) {
+  startMenus();
+  TView::enableCommands({cmResize});
+  auto* greedy = new quilltest::Probe(TRect(0, 0, 10, 5), 'g', 0x1E);
+  greedy->options |= ofSelectable;
+  desktop->insert(greedy);
+  host.pushKey(kbF10);
+  at([&] { EXPECT_EQ(attrs(1, 0, 3), (A{0x20, 0x24, 0x20})); });  // the bar is open
+  host.pushKey(kbEsc);
+  host.pushKey(kbCtrlF5);
+  host.pushKey(kbF2);  // disabled: an ordinary key
+  host.pushKey('x');
+  runApp();
+  EXPECT_EQ(commands(), (std::vector<uint16_t>{cmMenu, cmResize}));
+  std::vector<uint16_t> keys;
+  for (const TEvent& e : greedy->received)
+    if (e.what == evKeyDown) keys.push_back(e.keyCode);
+  EXPECT_EQ(keys, (std::vector<uint16_t>{kbF2, 'x'}));
+}
+
+// A status key typed while the menu is open closes it, and its command goes on; F10
+// leaves the open menu as it is.
+TEST_F(Menus, AStatusKeyClosesTheOpenMenu) {
+  startMenus();
+  TView::enableCommands({cmResize});
+  host.pushKey(kbAltF);
+  host.pushKey(kbF10);
+  at([&] { EXPECT_EQ(text(4, 2, 15), "│ Open...  F3 │"); });
+  host.pushKey(kbCtrlF5);
+  at([&] { EXPECT_EQ(text(4, 2, 4), "░░░░"); });
+  host.pushKey(kbAltF);
+  host.pushKey(kbAltX);
+  runApp();
+  EXPECT_EQ(commands(), (std::vector<uint16_t>{cmResize, cmQuit}));
 }
 
 TEST_F(Menus, StatusLineFollowsTheCommandSet) {
