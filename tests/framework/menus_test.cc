@@ -61,8 +61,6 @@ class Menus : public quilltest::ScreenTest {
  protected:
   MenuApp& startMenus() { return start<MenuApp>(); }
   std::vector<uint16_t>& commands() { return static_cast<MenuApp&>(*app).commands; }
-  // Checks the screen at this point of the script.
-  void at(std::function<void()> check) { host.pushCall(std::move(check)); }
 };
 
 using A = std::vector<uint8_t>;

@@ -12,7 +12,6 @@
 // The buffer heap's figures are put back after each test, so a test may start the
 // application with another amount of free memory.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,9 +58,6 @@ class AppTest : public ScreenTest {
     return a;
   }
   RecordingApp& recorder() { return static_cast<RecordingApp&>(*app); }
-
-  // Runs check when the program reaches this point of the script.
-  void at(std::function<void()> check) { host.pushCall(std::move(check)); }
 
   // The open drop-down box below the menu bar, row by row, as text.
   std::vector<std::string> menuBox() {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -76,6 +77,8 @@ class ScreenTest : public ::testing::Test {
   // Every attribute of a row part, to compare as a whole.
   std::vector<uint8_t> attrs(int x, int y, int n) const;
 
+  // Runs check when the program reaches this point of the script.
+  void at(std::function<void()> check) { host.pushCall(std::move(check)); }
   // Runs the application until the script is used up.
   void runApp();
   // Handles one event as the program's loop would.
