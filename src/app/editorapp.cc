@@ -1,5 +1,7 @@
 #include "app/editorapp.h"
 
+#include "accessories/asciitab.h"
+#include "accessories/calc.h"
 #include "app/democmds.h"
 #include "app/formcmds.h"
 #include "buffers/buffers.h"
@@ -81,6 +83,24 @@ void TEditorApp::handleEvent(TEvent& event) {
       break;
     case cmMouse:
       mouse();
+      break;
+    case cmCalculator:
+      calculator();
+      break;
+    case cmCalendar:
+      calendar();
+      break;
+    case cmPuzzle:
+      puzzle();
+      break;
+    case cmAsciiTab:
+      asciiTab();
+      break;
+    case cmCalcCopy:
+      if (event.infoPtr) copyToClipboard(*static_cast<const std::string*>(event.infoPtr));
+      break;
+    case cmAsciiInsert:
+      typeIntoEditor(static_cast<char>(event.infoLong));
       break;
     default:
       return;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "framework/application.h"
 
@@ -49,6 +50,18 @@ class TEditorApp : public TApplication {
   // it and starts the framework again with everything redrawn. A missing or failing
   // interpreter is not reported.
   void dosShell();
+
+  // The desk accessories: each call opens one more window, at the accessory's own
+  // place, in front of the others.
+  void calculator();
+  void calendar();
+  void puzzle();
+  void asciiTab();
+  // What the accessories hand on. The clipboard takes text as its new content; a
+  // character goes into the editor of the frontmost visible window that holds one (the
+  // clipboard window too, when it shows), as typed. Nothing happens without a target.
+  void copyToClipboard(std::string_view text);
+  void typeIntoEditor(char c);
 };
 
 // The program a DOS shell runs: COMSPEC if set, else SHELL, else /bin/sh.

@@ -1,6 +1,7 @@
 // Quill's menu bar, drop-down menus and status line, as the user sees and uses them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -180,8 +181,10 @@ TEST_F(AppMenus, EnabledEntriesKeysAndStatusKeysIssueTheirCommands) {
   host.pushKey(kbF3);
   host.pushClick(12, 24);  // "F3 Open" on the status line
   runApp();
-  EXPECT_EQ(recorder().unhandled, (Cmds{cmOpen, cmNew, cmChangeDir, cmShowClip, cmPuzzle, cmCalendar, cmAsciiTab,
-                                        cmCalculator, cmOpen, cmOpen}));
+  // The desk accessories' and the settings' commands are the application's own.
+  EXPECT_EQ(recorder().unhandled, (Cmds{cmOpen, cmNew, cmChangeDir, cmShowClip, cmOpen, cmOpen}));
+  for (uint16_t command : {cmPuzzle, cmCalendar, cmAsciiTab, cmCalculator, cmMouse, cmColors})
+    EXPECT_NE(std::find(recorder().issued.begin(), recorder().issued.end(), command), recorder().issued.end());
 }
 
 TEST_F(AppMenus, DisabledEntriesAndTheirKeysIssueNothing) {
