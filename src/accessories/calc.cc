@@ -28,21 +28,21 @@ constexpr size_t maxFixedLength = 15 + 1 + decimals;
 // exact decimal expansion, so neither the locale nor binary ties change them.
 std::string fixedText(double r) {
   char buf[64];
-  const auto result = std::to_chars(buf, buf + sizeof buf, std::fabs(r), std::chars_format::scientific, 30);
-  const std::string_view s(buf, static_cast<size_t>(result.ptr - buf));
-  const size_t e = s.find('e');
-  std::string digits;
-  for (char c : s.substr(0, e))
-    if (c >= '0' && c <= '9') digits += c;
+  char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(r), std::chars_format::scientific, 30).ptr;
+  const char* e = std::find(buf, end, 'e');
+  std::string digits;  // 31 of them: d.ddd... without the point
+  for (const char* p = buf; p < e; ++p)
+    if (*p != '.') digits += *p;
   int exponent = 0;
-  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+'), s.data() + s.size(), exponent);
+  std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
 
   // The kept digits stand within 11 significant ones and within the ten decimals.
   const int keep = std::min(significantDigits, exponent + 1 + decimals);
-  const bool roundUp = keep >= 0 && static_cast<size_t>(keep) < digits.size() && digits[static_cast<size_t>(keep)] >= '5';
-  digits.resize(static_cast<size_t>(std::max(keep, 0)));
+  const size_t kept = keep > 0 ? static_cast<size_t>(keep) : 0;
+  const bool roundUp = keep >= 0 && digits[kept] >= '5';
+  digits.resize(kept);
   if (roundUp) {
-    size_t i = digits.size();
+    size_t i = kept;
     while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
     if (i > 0) {
       ++digits[i - 1];
@@ -51,12 +51,14 @@ std::string fixedText(double r) {
       ++exponent;
     }
   }
-  auto digitAt = [&digits](int i) { return i >= 0 && static_cast<size_t>(i) < digits.size() ? digits[static_cast<size_t>(i)] : '0'; };
+  auto digit = [&digits](int i) {
+    return i >= 0 && i < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(i)] : '0';
+  };
   std::string text;
-  for (int i = 0; i <= exponent; ++i) text += digitAt(i);
+  for (int i = 0; i <= exponent; ++i) text += digit(i);
   if (text.empty()) text = "0";
   text += '.';
-  for (int j = 1; j <= decimals; ++j) text += digitAt(exponent + j);
+  for (int j = 1; j <= decimals; ++j) text += digit(exponent + j);
   const bool zero = digits.find_first_not_of('0') == std::string::npos;
   return r < 0 && !zero ? "-" + text : text;
 }
@@ -66,7 +68,9 @@ bool isOperator(uint8_t key) {
 }
 
 // What a paste may bring: digits, the point and the operators, as if typed.
-bool pastable(uint8_t key) { return (key >= '0' && key <= '9') || key == '.' || (isOperator(key) && key != '\r'); }
+bool pastable(uint8_t key) {
+  return (key >= '0' && key <= '9') || key == '.' || (isOperator(key) && key != '\r');
+}
 
 }  // namespace
 
@@ -224,7 +228,8 @@ TCalculator::TCalculator() : TDialog(TRect(5, 3, 29, 18), "Calculator") {
   options |= ofFirstClick;
   for (int i = 0; i < 20; ++i) {
     const int x = (i % 4) * 5 + 2, y = (i / 4) * 2 + 4;
-    auto* button = new TButton(TRect(x, y, x + 5, y + 2), std::string(1, calcButtonChars[i]), cmCalcKey, bfBroadcast);
+    auto* button =
+        new TButton(TRect(x, y, x + 5, y + 2), std::string(1, calcButtonChars[i]), cmCalcKey, bfBroadcast);
     button->options &= static_cast<uint16_t>(~ofSelectable);
     insert(button);
   }
