@@ -210,7 +210,7 @@ void TCalcDisplay::handleEvent(TEvent& event) {
       if (pastable(c)) calcKey(c);
     } else if (event.keyCode == kbCtrlIns) {
       std::string shown = text();
-      message(application, evCommand, cmCalcCopy, &shown);
+      if (status != csError) message(application, evCommand, cmCalcCopy, &shown);
     } else {
       calcKey(c);
     }

@@ -175,7 +175,10 @@ TEST_F(Accessories, CtrlInsCopiesTheCalculatorsNumberToTheClipboard) {
   quilltest::loadText(*clipboard, "old");
   clipboard->setSelect(0, 3, false);  // the clipboard's content is its selection
   message(app.get(), evCommand, cmCalculator, nullptr);
-  host.pushText("3-5=");
+  host.pushText("7/0=");
+  host.pushKey(kbCtrlIns);  // "Error" is not a number to copy
+  at([&] { EXPECT_EQ(quilltest::textOf(*clipboard), "old"); });
+  host.pushText("C3-5=");
   host.pushKey(kbCtrlIns);
   runApp();
   EXPECT_EQ(quilltest::textOf(*clipboard), "-2");
