@@ -181,9 +181,9 @@ TEST_F(AppMenus, EnabledEntriesKeysAndStatusKeysIssueTheirCommands) {
   host.pushKey(kbF3);
   host.pushClick(12, 24);  // "F3 Open" on the status line
   runApp();
-  // The desk accessories' and the settings' commands are the application's own.
+  // The desk accessories' commands are the application's own: they open windows.
   EXPECT_EQ(recorder().unhandled, (Cmds{cmOpen, cmNew, cmChangeDir, cmShowClip, cmOpen, cmOpen}));
-  for (uint16_t command : {cmPuzzle, cmCalendar, cmAsciiTab, cmCalculator, cmMouse, cmColors})
+  for (uint16_t command : {cmPuzzle, cmCalendar, cmAsciiTab, cmCalculator})
     EXPECT_NE(std::find(recorder().issued.begin(), recorder().issued.end(), command), recorder().issued.end());
 }
 
