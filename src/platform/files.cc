@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,7 +122,89 @@ void setDateTime(time_t t, Date& date, TimeOfDay& time) {
   time = {tm.tm_hour, tm.tm_min, tm.tm_sec, 0};
 }
 
+void fillStamp(const struct stat& st, FileStamp& stamp) {
+  stamp.exists = true;
+  stamp.regular = S_ISREG(st.st_mode);
+  stamp.device = static_cast<uint64_t>(st.st_dev);
+  stamp.inode = static_cast<uint64_t>(st.st_ino);
+  stamp.size = static_cast<uint64_t>(st.st_size);
+  stamp.modifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+  stamp.modifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  stamp.mode = st.st_mode & 07777;
+  stamp.links = static_cast<unsigned>(st.st_nlink);
+  stamp.owner = st.st_uid;
+  stamp.group = st.st_gid;
+}
+
+// A file-size limit is met with EFBIG from write instead of a signal that ends the
+// program; set up the first time a file is opened for writing.
+void ignoreFileSizeSignal() {
+  static const bool done = [] {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+    return true;
+  }();
+  (void)done;
+}
+
+// --- Faults on purpose
+
+struct Fault {
+  bool armed = false;
+  FileError error = FileError::None;
+  uint64_t after = 0;
+};
+Fault faults[6];
+
+Fault& faultFor(FileOp op) { return faults[static_cast<size_t>(op)]; }
+
+// Whether this call of op is the one to fail; counts it otherwise.
+bool failsNow(FileOp op, FileError& error) {
+  Fault& f = faultFor(op);
+  if (!f.armed) return false;
+  if (f.after > 0) {
+    --f.after;
+    return false;
+  }
+  f.armed = false;
+  error = f.error;
+  return true;
+}
+
+// How many of count bytes a write may pass before an injected fault stops it
+// (count when none is armed).
+size_t writeAllowance(size_t count) {
+  Fault& f = faultFor(FileOp::Write);
+  if (!f.armed) return count;
+  return static_cast<size_t>(std::min<uint64_t>(count, f.after));
+}
+
 }  // namespace
+
+void injectFileFault(FileOp op, FileError error, uint64_t after) {
+  faultFor(op) = Fault{true, error, after};
+}
+
+void clearFileFaults() {
+  for (Fault& f : faults) f = Fault{};
+}
+
+bool FileStamp::sameContent(const FileStamp& other) const {
+  if (!exists || !other.exists) return exists == other.exists;
+  return device == other.device && inode == other.inode && size == other.size &&
+         modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
+}
+
+FileError fileStamp(const std::string& path, FileStamp& stamp) {
+  stamp = FileStamp{};
+  if (FileError e = checkPath(path); e != FileError::None) return e;
+  struct stat st;
+  if (!statOk(path, st)) return fileError(errno, path);
+  fillStamp(st, stamp);
+  return FileError::None;
+}
 
 const char* fileErrorText(FileError error) {
   switch (error) {
@@ -174,11 +257,24 @@ FileError File::openRead(const std::string& path) {
 }
 
 FileError File::create(const std::string& path, std::optional<unsigned> mode) {
+  return openForWriting(path, O_CREAT | O_TRUNC, mode);
+}
+
+FileError File::createNew(const std::string& path, std::optional<unsigned> mode) {
+  return openForWriting(path, O_CREAT | O_EXCL, mode);
+}
+
+FileError File::openWrite(const std::string& path) { return openForWriting(path, 0, std::nullopt); }
+
+FileError File::openForWriting(const std::string& path, int flags, std::optional<unsigned> mode) {
   if (fd_ >= 0) close();
   if (FileError e = checkPath(path); e != FileError::None) return e;
-  // Non-blocking so that a pipe without a reader fails at once instead of hanging.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                  mode.value_or(0666) & 07777);
+  ignoreFileSizeSignal();
+  if (FileError e; (flags & O_CREAT) && failsNow(FileOp::Create, e)) return e;
+  // Non-blocking so that a pipe without a reader fails at once instead of hanging. A new
+  // file is never made through a symbolic link left in its place.
+  if (flags & O_EXCL) flags |= O_NOFOLLOW;
+  int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | flags, mode.value_or(0666) & 07777);
   if (fd < 0) return fileError(errno, path);
   struct stat st;
   if (FileError e = keepRegular(fd, st); e != FileError::None) return e;
@@ -187,6 +283,42 @@ FileError File::create(const std::string& path, std::optional<unsigned> mode) {
   if (mode && (st.st_mode & 07777) != (*mode & 07777)) ::fchmod(fd, *mode & 07777);
   fd_ = fd;
   return FileError::None;
+}
+
+FileError File::createTemp(const std::string& beside, std::optional<unsigned> mode, std::string& tempPath) {
+  if (FileError e = checkPath(beside); e != FileError::None) return e;
+  PathParts parts = fSplit(beside);
+  std::string leaf = parts.name + parts.ext;
+  // ".notes.txt.quill-XXXXXX" says whose it is, should a crash leave it behind; a name
+  // too long for that gets the short form.
+  std::string stem = parts.dir.size() + leaf.size() + 14 <= kMaxPathLength ? "." + leaf + ".quill-"
+                                                                            : std::string(".quill-");
+  if (parts.dir.size() + stem.size() + 6 > kMaxPathLength) return FileError::NameTooLong;
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static uint64_t counter = 0;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  uint64_t seed = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(::getpid()) << 32);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL + ++counter;
+    std::string name = parts.dir + stem;
+    uint64_t bits = seed >> 16;
+    for (int i = 0; i < 6; ++i, bits /= 62) name += letters[bits % 62];
+    if (fd_ >= 0) close();
+    ignoreFileSizeSignal();
+    if (FileError e; failsNow(FileOp::Create, e)) return e;
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                    mode.value_or(0666) & 07777);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return fileError(errno, name);
+    }
+    if (mode) ::fchmod(fd, *mode & 07777);
+    fd_ = fd;
+    tempPath = std::move(name);
+    return FileError::None;
+  }
+  return FileError::Exists;
 }
 
 FileError File::size(uint64_t& bytes) const {
@@ -214,8 +346,9 @@ FileError File::read(void* buffer, size_t count, size_t& got) {
 FileError File::write(const void* buffer, size_t count, size_t& written) {
   written = 0;
   const auto* p = static_cast<const char*>(buffer);
-  while (written < count) {
-    ssize_t n = ::write(fd_, p + written, count - written);
+  const size_t allowed = writeAllowance(count);
+  while (written < allowed) {
+    ssize_t n = ::write(fd_, p + written, allowed - written);
     if (n < 0) {
       if (errno == EINTR) continue;
       return fromErrno(errno);
@@ -223,6 +356,12 @@ FileError File::write(const void* buffer, size_t count, size_t& written) {
     if (n == 0) return FileError::DiskFull;
     written += static_cast<size_t>(n);
   }
+  if (allowed < count) {
+    Fault& f = faultFor(FileOp::Write);
+    f.armed = false;
+    return f.error;
+  }
+  faultFor(FileOp::Write).after -= std::min<uint64_t>(faultFor(FileOp::Write).after, count);
   return FileError::None;
 }
 
@@ -232,9 +371,46 @@ FileError File::seek(uint64_t offset) {
   return FileError::None;
 }
 
+FileError File::truncate(uint64_t size) {
+  if (size > static_cast<uint64_t>(INT64_MAX)) return FileError::IoError;
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return fromErrno(errno);
+  return FileError::None;
+}
+
+FileError File::sync() {
+  if (FileError e; failsNow(FileOp::Sync, e)) return e;
+  while (::fsync(fd_) != 0) {
+    if (errno != EINTR) return fromErrno(errno);
+  }
+  return FileError::None;
+}
+
+FileError File::setOwner(unsigned owner, unsigned group) {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return fromErrno(errno);
+  if (st.st_uid == owner && st.st_gid == group) return FileError::None;
+  FileError result = FileError::None;
+  if (::fchown(fd_, owner, group) != 0) {
+    // Another owner is for the privileged; a group the user belongs to is not.
+    result = fromErrno(errno);
+    if (::fchown(fd_, static_cast<uid_t>(-1), group) == 0 && st.st_uid == owner) result = FileError::None;
+  }
+  if (st.st_mode & (S_ISUID | S_ISGID)) ::fchmod(fd_, st.st_mode & 07777);
+  return result;
+}
+
+FileError File::stamp(FileStamp& stamp) const {
+  stamp = FileStamp{};
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return fromErrno(errno);
+  fillStamp(st, stamp);
+  return FileError::None;
+}
+
 FileError File::close() {
   if (fd_ < 0) return FileError::None;
   int r = ::close(std::exchange(fd_, -1));
+  if (FileError e; failsNow(FileOp::Close, e)) return e;
   // After EINTR the descriptor is gone all the same on Linux; nothing to retry.
   return r != 0 && errno != EINTR ? fromErrno(errno) : FileError::None;
 }
@@ -250,11 +426,41 @@ FileError deleteFile(const std::string& path) {
 FileError renameFile(const std::string& from, const std::string& to) {
   if (FileError e = checkPath(from); e != FileError::None) return e;
   if (FileError e = checkPath(to); e != FileError::None) return e;
+  if (FileError e; failsNow(FileOp::Rename, e)) return e;
   if (::rename(from.c_str(), to.c_str()) != 0) {
     int e = errno;
     if (e == ENOENT && exists(from)) return FileError::PathNotFound;  // the target's directory
     return fileError(e, from);
   }
+  return FileError::None;
+}
+
+FileError linkFile(const std::string& existing, const std::string& newName) {
+  if (FileError e = checkPath(existing); e != FileError::None) return e;
+  if (FileError e = checkPath(newName); e != FileError::None) return e;
+  if (FileError e; failsNow(FileOp::Link, e)) return e;
+  if (::link(existing.c_str(), newName.c_str()) != 0) return fileError(errno, newName);
+  return FileError::None;
+}
+
+FileError syncDirectory(const std::string& dir) {
+  if (FileError e = checkPath(dir); e != FileError::None) return e;
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return dirError(errno, dir);
+  FileError result = FileError::None;
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // Some file systems cannot sync a directory; their renames are as safe as they get.
+    if (errno != EINVAL && errno != EROFS) result = fromErrno(errno);
+    break;
+  }
+  ::close(fd);
+  return result;
+}
+
+FileError writeAccess(const std::string& path) {
+  if (FileError e = checkPath(path); e != FileError::None) return e;
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return fileError(errno, path);
   return FileError::None;
 }
 
@@ -315,6 +521,26 @@ std::string fExpand(std::string_view path, std::string_view base) {
   if (trailingSlash && !parts.empty()) result += '/';
   if (result.empty()) result = ".";
   return result;
+}
+
+FileError resolveLinks(const std::string& path, std::string& target) {
+  if (FileError e = checkPath(path); e != FileError::None) return e;
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      if (FileError e = checkPath(p); e != FileError::None) return e;
+      target = std::move(p);
+      return FileError::None;
+    }
+    char buf[4096];
+    ssize_t n = ::readlink(p.c_str(), buf, sizeof buf);
+    if (n < 0) return fileError(errno, p);
+    if (static_cast<size_t>(n) >= sizeof buf) return FileError::NameTooLong;
+    std::string link(buf, static_cast<size_t>(n));
+    p = !link.empty() && link[0] == '/' ? link : fSplit(p).dir + link;
+  }
+  return FileError::PathNotFound;
 }
 
 PathParts fSplit(std::string_view path) {

@@ -41,8 +41,34 @@ enum class FileError : uint8_t {
 
 const char* fileErrorText(FileError error);
 
+// What a file is on disk: enough to tell whether another program has changed or
+// replaced it since it was read or written, and to give a replacement the same rights.
+struct FileStamp {
+  bool exists = false;
+  bool regular = false;  // a plain file, not a directory, device, pipe or socket
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modifiedSeconds = 0;
+  int64_t modifiedNanoseconds = 0;
+  unsigned mode = 0;   // permission bits, 07777
+  unsigned links = 0;  // hard links: names the file has
+  unsigned owner = 0;
+  unsigned group = 0;
+
+  // The same file with the same content as far as the system tells: device, inode,
+  // size and modification time agree, or neither stamp names a file.
+  bool sameContent(const FileStamp& other) const;
+};
+
+// The stamp of the file a path names, links followed. A name that does not exist
+// answers NotFound (or PathNotFound) with stamp.exists false.
+FileError fileStamp(const std::string& path, FileStamp& stamp);
+
 // An open file. It closes itself when destroyed; close() reports whether the last
-// writes reached the disk, so a saver calls it and checks the answer.
+// writes reached the disk, so a saver calls it and checks the answer. Opening a file
+// for writing makes the process ignore SIGXFSZ, so that a file-size limit (ulimit -f)
+// is a write error (DiskFull) rather than the end of the program.
 class File {
  public:
   File() = default;
@@ -60,6 +86,16 @@ class File {
   // does not apply); without one, a new file gets the usual 0666 less the umask and an
   // existing file keeps its bits.
   FileError create(const std::string& path, std::optional<unsigned> mode = std::nullopt);
+  // Makes a file that does not exist yet, never opening one that does (Exists), with
+  // exactly the given permission bits, or the usual ones without.
+  FileError createNew(const std::string& path, std::optional<unsigned> mode = std::nullopt);
+  // Makes a new file of an unused name in the directory of beside, as createNew does;
+  // tempPath gets its name, which starts with a dot and holds beside's name where that
+  // fits in kMaxPathLength (NameTooLong when not even a short name fits).
+  FileError createTemp(const std::string& beside, std::optional<unsigned> mode, std::string& tempPath);
+  // Opens an existing regular file for writing over its content from the start; the
+  // content is kept until it is written over or truncated.
+  FileError openWrite(const std::string& path);
 
   bool isOpen() const { return fd_ >= 0; }
   FileError size(uint64_t& bytes) const;
@@ -69,15 +105,33 @@ class File {
   FileError write(const void* buffer, size_t count, size_t& written);
   // Moves to an offset from the start; the next read or write happens there.
   FileError seek(uint64_t offset);
+  // Cuts the file to size bytes.
+  FileError truncate(uint64_t size);
+  // Waits until everything written is on the disk.
+  FileError sync();
+  // Gives the file this owner and group, or as much of them as the process may; the
+  // set-id bits, which the system drops on a change of owner, are put back.
+  FileError setOwner(unsigned owner, unsigned group);
+  FileError stamp(FileStamp& stamp) const;
   FileError close();
 
  private:
+  FileError openForWriting(const std::string& path, int flags, std::optional<unsigned> mode);
+
   int fd_ = -1;
 };
 
 FileError deleteFile(const std::string& path);
 // Replaces a file of the new name, as the system's rename does.
 FileError renameFile(const std::string& from, const std::string& to);
+// Gives an existing file a second name (a hard link); the new name must be free.
+FileError linkFile(const std::string& existing, const std::string& newName);
+// Makes the names in a directory (a rename, a new file) survive a crash.
+FileError syncDirectory(const std::string& dir);
+
+// Whether this process may write the file (by its effective rights): None, or what
+// would stop it (AccessDenied, ReadOnlyDisk...).
+FileError writeAccess(const std::string& path);
 
 // The permission bits (07777) of a file, and setting them.
 FileError fileMode(const std::string& path, unsigned& mode);
@@ -91,6 +145,11 @@ FileError setFileMode(const std::string& path, unsigned mode);
 // under a directory that was never asked for.
 std::string fExpand(std::string_view path);
 std::string fExpand(std::string_view path, std::string_view base);
+
+// The name path leads to through symbolic links: path itself when it is no link, else
+// the last name of the chain, a relative link taken in its own link's directory. A link
+// to a name that does not exist yet leads to that name. A loop is PathNotFound.
+FileError resolveLinks(const std::string& path, std::string& target);
 
 // A path split into its directory (up to and including the last "/"), its name and its
 // extension (from the last "." of the name on). Dots that begin a name never start an
@@ -125,5 +184,14 @@ FileError listDirectory(const std::string& path, std::vector<DirEntry>& entries)
 // name without that ending, so "*.*" matches every name and "README.*" matches
 // "README".
 bool matchWildcard(std::string_view pattern, std::string_view name);
+
+// --- Faults on purpose, for tests: the system calls behind File and the functions
+// above fail the way a full disk, a file-size limit or a failing disk makes them fail.
+enum class FileOp : uint8_t { Create, Write, Sync, Close, Rename, Link };
+// The next call of op after `after` more successful ones fails once with error; for
+// Write, the write that reaches `after` more bytes stops there and fails, as a write to
+// a disk that runs full does. One fault per op at a time.
+void injectFileFault(FileOp op, FileError error, uint64_t after = 0);
+void clearFileFaults();
 
 }  // namespace platform

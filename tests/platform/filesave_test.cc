@@ -1,0 +1,348 @@
+#include "platform/filesave.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "platform/sandbox.h"
+#include "support/tempdir.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> namesIn(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+FileStamp stampOf(const std::string& path) {
+  FileStamp s;
+  fileStamp(path, s);
+  return s;
+}
+
+// Clears the injected faults however a test ends.
+struct Faults {
+  ~Faults() { clearFileFaults(); }
+};
+
+TEST(ResolveLinks, FollowsTheChainToTheFileItNames) {
+  TempDir tmp;
+  tmp.mkdir("sub");
+  const std::string file = tmp.write("sub/real.txt", "x");
+  fs::create_symlink("sub/real.txt", tmp / "rel");           // relative to its directory
+  fs::create_symlink(file, tmp / "abs");                     // absolute
+  fs::create_symlink("../rel", tmp / "sub/up");              // a chain through another
+  fs::create_symlink("sub/missing.txt", tmp / "dangling");   // a file still to be made
+  fs::create_symlink("loop2", tmp / "loop1");
+  fs::create_symlink("loop1", tmp / "loop2");
+  struct Case {
+    std::string path;
+    FileError error;
+    std::string target;
+  };
+  const Case cases[] = {
+      {file, FileError::None, file},
+      {tmp / "rel", FileError::None, tmp / "sub/real.txt"},
+      {tmp / "abs", FileError::None, file},
+      {tmp / "sub/up", FileError::None, tmp / "sub/../sub/real.txt"},
+      {tmp / "dangling", FileError::None, tmp / "sub/missing.txt"},
+      {tmp / "none.txt", FileError::None, tmp / "none.txt"},
+      {tmp / "loop1", FileError::PathNotFound, ""},
+  };
+  for (const Case& c : cases) {
+    std::string target;
+    EXPECT_EQ(resolveLinks(c.path, target), c.error) << c.path;
+    if (c.error == FileError::None) {
+      EXPECT_EQ(target, c.target) << c.path;
+    }
+  }
+}
+
+TEST(FileStamps, TellAChangedOrReplacedFileFromTheSameOne) {
+  TempDir tmp;
+  const std::string path = tmp.write("a.txt", "first");
+  const FileStamp before = stampOf(path);
+  ASSERT_TRUE(before.exists);
+  EXPECT_TRUE(before.regular);
+  EXPECT_EQ(before.size, 5u);
+  EXPECT_EQ(before.links, 1u);
+  EXPECT_TRUE(before.sameContent(stampOf(path)));
+
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(before.sameContent(stampOf(path))) << "new permissions leave the content alone";
+
+  // Another file of the same size and time in its place is another file.
+  const auto time = fs::last_write_time(path);
+  tmp.write("b.txt", "other");
+  fs::last_write_time(tmp / "b.txt", time);
+  fs::rename(tmp / "b.txt", path);
+  EXPECT_FALSE(before.sameContent(stampOf(path)));
+
+  // Written over in place: the size tells.
+  const FileStamp replaced = stampOf(path);
+  std::ofstream(path, std::ios::binary) << "changed!";
+  fs::last_write_time(path, time);
+  EXPECT_FALSE(replaced.sameContent(stampOf(path)));
+
+  FileStamp missing;
+  EXPECT_EQ(fileStamp(tmp / "gone.txt", missing), FileError::NotFound);
+  EXPECT_FALSE(missing.exists);
+  EXPECT_TRUE(missing.sameContent(FileStamp{}));
+  EXPECT_FALSE(missing.sameContent(before));
+}
+
+TEST(MayReplace, OnlyAWritableRegularFileOrAFreeName) {
+  TempDir tmp;
+  tmp.mkdir("dir");
+  ASSERT_TRUE(makeFifo(tmp / "pipe"));
+  EXPECT_EQ(mayReplace(tmp / "new.txt", stampOf(tmp / "new.txt")), FileError::None);
+  EXPECT_EQ(mayReplace(tmp / "dir", stampOf(tmp / "dir")), FileError::IsDirectory);
+  EXPECT_EQ(mayReplace(tmp / "pipe", stampOf(tmp / "pipe")), FileError::NotRegularFile);
+  EXPECT_EQ(mayReplace("/dev/null", stampOf("/dev/null")), FileError::NotRegularFile);
+
+  ASSERT_TRUE(openToEveryone(tmp.path()));
+  ActAsUser user;
+  if (!user.enforced()) GTEST_SKIP() << "cannot act as an ordinary user: the read-only case is not checked";
+  const std::string readOnly = tmp.write("ro.txt", "keep");
+  const std::string writable = tmp.write("rw.txt", "change");
+  fs::permissions(readOnly, fs::perms::owner_read);
+  EXPECT_EQ(mayReplace(readOnly, stampOf(readOnly)), FileError::AccessDenied);
+  EXPECT_EQ(mayReplace(writable, stampOf(writable)), FileError::None);
+}
+
+TEST(TemporaryFiles, AreNewNamesBesideTheFileWithExactBits) {
+  TempDir tmp;
+  File a, b;
+  std::string pa, pb;
+  ASSERT_EQ(a.createTemp(tmp / "notes.txt", 0640, pa), FileError::None);
+  ASSERT_EQ(b.createTemp(tmp / "notes.txt", 0640, pb), FileError::None);
+  EXPECT_NE(pa, pb);
+  EXPECT_EQ(fSplit(pa).dir, tmp.path() + "/");
+  EXPECT_EQ((fSplit(pa).name + fSplit(pa).ext).rfind(".notes.txt.quill-", 0), 0u) << pa;
+  EXPECT_EQ(stampOf(pa).mode, 0640u);
+
+  File c;
+  EXPECT_EQ(c.createNew(pa), FileError::Exists) << "createNew never opens what exists";
+  ASSERT_EQ(c.createNew(tmp / "fresh.txt", 0604), FileError::None);
+  EXPECT_EQ(stampOf(tmp / "fresh.txt").mode, 0604u);
+  fs::create_symlink(tmp / "elsewhere.txt", tmp / "trap");
+  File d;
+  EXPECT_NE(d.createNew(tmp / "trap"), FileError::None) << "a link in the place is not followed";
+  EXPECT_FALSE(fs::exists(tmp / "elsewhere.txt"));
+}
+
+TEST(ReplaceFile, PutsTheNewTextInPlaceAndTheOldUnderTheBackup) {
+  TempDir tmp;
+  const std::string path = tmp.write("notes.txt", "old text\n");
+  fs::permissions(path, fs::perms(0640));
+  tmp.write("notes.BAK", "the backup before");
+  const FileStamp old = stampOf(path);
+
+  SaveResult r = replaceFile(path, "new text\n", tmp / "notes.BAK");
+  ASSERT_EQ(r.failure, SaveFailure::None) << fileErrorText(r.error);
+  EXPECT_EQ(slurp(path), "new text\n");
+  EXPECT_EQ(slurp(tmp / "notes.BAK"), "old text\n");
+  EXPECT_EQ(stampOf(tmp / "notes.BAK").inode, old.inode) << "the old file itself became the backup";
+  const FileStamp now = stampOf(path);
+  EXPECT_NE(now.inode, old.inode);
+  EXPECT_EQ(now.mode, 0640u);
+  EXPECT_EQ(now.links, 1u);
+  EXPECT_TRUE(r.stamp.sameContent(now));
+  EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"notes.txt", "notes.BAK"}));
+
+  // Without a backup name nothing else is touched.
+  r = replaceFile(path, "third", "");
+  ASSERT_EQ(r.failure, SaveFailure::None);
+  EXPECT_EQ(slurp(path), "third");
+  EXPECT_EQ(slurp(tmp / "notes.BAK"), "old text\n");
+}
+
+TEST(ReplaceFile, ANewFileHasNoBackupAndLeavesAFileOfThatNameAlone) {
+  TempDir tmp;
+  tmp.write("new.BAK", "unrelated");
+  SaveResult r = replaceFile(tmp / "new.txt", "hello", tmp / "new.BAK");
+  ASSERT_EQ(r.failure, SaveFailure::None);
+  EXPECT_EQ(slurp(tmp / "new.txt"), "hello");
+  EXPECT_EQ(slurp(tmp / "new.BAK"), "unrelated");
+  EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"new.txt", "new.BAK"}));
+
+  r = replaceFile(tmp / "nodir/new.txt", "hello", "");
+  EXPECT_EQ(r.failure, SaveFailure::Create);
+  EXPECT_EQ(r.error, FileError::PathNotFound);
+}
+
+TEST(ReplaceFile, WhatMayNotBeWrittenIsRefusedUntouched) {
+  TempDir tmp;
+  tmp.mkdir("dir");
+  ASSERT_TRUE(makeFifo(tmp / "pipe"));
+  EXPECT_EQ(replaceFile(tmp / "dir", "x", "").failure, SaveFailure::Create);
+  EXPECT_EQ(replaceFile(tmp / "pipe", "x", tmp / "pipe.BAK").failure, SaveFailure::Create);
+  EXPECT_TRUE(fs::is_fifo(tmp / "pipe"));
+  EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"dir", "pipe"}));
+
+  ASSERT_TRUE(openToEveryone(tmp.path()));
+  ActAsUser user;
+  if (!user.enforced()) GTEST_SKIP() << "cannot act as an ordinary user: the read-only case is not checked";
+  const std::string readOnly = tmp.write("ro.txt", "keep");
+  fs::permissions(readOnly, fs::perms::owner_read);
+  SaveResult r = replaceFile(readOnly, "x", tmp / "ro.BAK");
+  EXPECT_EQ(r.failure, SaveFailure::Create);
+  EXPECT_EQ(r.error, FileError::AccessDenied);
+  EXPECT_EQ(slurp(readOnly), "keep");
+  EXPECT_FALSE(fs::exists(tmp / "ro.BAK")) << "nothing was touched, the backup included";
+}
+
+TEST(ReplaceFile, AHardLinkedFileIsWrittenInPlaceForEveryName) {
+  TempDir tmp;
+  const std::string path = tmp.write("a.txt", "a long old text");
+  fs::create_hard_link(path, tmp / "b.txt");
+  const FileStamp old = stampOf(path);
+
+  SaveResult r = replaceFile(path, "short", tmp / "a.BAK");
+  ASSERT_EQ(r.failure, SaveFailure::None) << fileErrorText(r.error);
+  EXPECT_EQ(slurp(path), "short");
+  EXPECT_EQ(slurp(tmp / "b.txt"), "short");
+  EXPECT_EQ(stampOf(path).inode, old.inode);
+  EXPECT_EQ(stampOf(path).links, 2u);
+  EXPECT_EQ(slurp(tmp / "a.BAK"), "a long old text");
+  EXPECT_NE(stampOf(tmp / "a.BAK").inode, old.inode);
+  EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"a.txt", "b.txt", "a.BAK"}));
+
+  // Without backups the old text is kept in a temporary copy, gone afterwards.
+  r = replaceFile(path, "third", "");
+  ASSERT_EQ(r.failure, SaveFailure::None);
+  EXPECT_EQ(slurp(tmp / "b.txt"), "third");
+  EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"a.txt", "b.txt", "a.BAK"}));
+}
+
+struct FaultCase {
+  const char* name;
+  FileOp op;
+  FileError error;
+  uint64_t after;
+  SaveFailure failure;
+};
+
+// A failure at any step of a save leaves the old file as it was, the backup whole and
+// nothing of the save behind.
+TEST(ReplaceFile, AFailureAtAnyStepLeavesTheOldFileAndBackupWhole) {
+  const FaultCase cases[] = {
+      {"no room for the temporary file", FileOp::Create, FileError::DiskFull, 0, SaveFailure::Create},
+      {"a full disk halfway", FileOp::Write, FileError::DiskFull, 3000, SaveFailure::Write},
+      {"a full disk at once", FileOp::Write, FileError::DiskFull, 0, SaveFailure::Write},
+      {"the flush", FileOp::Sync, FileError::IoError, 0, SaveFailure::Write},
+      {"the close", FileOp::Close, FileError::IoError, 0, SaveFailure::Write},
+      {"the rename", FileOp::Rename, FileError::IoError, 0, SaveFailure::Write},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    const std::string path = tmp.write("f.txt", "the old text");
+    tmp.write("f.BAK", "the old backup");
+    Faults faults;
+    injectFileFault(c.op, c.error, c.after);
+    SaveResult r = replaceFile(path, std::string(10000, 'n'), tmp / "f.BAK");
+    EXPECT_EQ(r.failure, c.failure);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(slurp(path), "the old text");
+    // Only a failure after the text was safely written can find the backup made.
+    EXPECT_EQ(slurp(tmp / "f.BAK"), c.op == FileOp::Rename ? "the old text" : "the old backup");
+    EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"f.txt", "f.BAK"}));
+  }
+}
+
+// Written in place, a file whose writing fails gets its old text back.
+TEST(ReplaceFile, AFailureWritingInPlacePutsTheOldTextBack) {
+  const std::string oldText = "the old text, longer than the part written";
+  const FaultCase cases[] = {
+      // The first write, flush and close are those of the copy kept meanwhile.
+      {"a full disk halfway", FileOp::Write, FileError::DiskFull, oldText.size() + 3000, SaveFailure::Write},
+      {"the flush", FileOp::Sync, FileError::IoError, 1, SaveFailure::Write},
+      {"the close", FileOp::Close, FileError::IoError, 1, SaveFailure::Write},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    const std::string path = tmp.write("f.txt", oldText);
+    fs::create_hard_link(path, tmp / "g.txt");
+    Faults faults;
+    injectFileFault(c.op, c.error, c.after);
+    SaveResult r = replaceFile(path, std::string(10000, 'n'), tmp / "f.BAK");
+    EXPECT_EQ(r.failure, c.failure);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(slurp(path), oldText);
+    EXPECT_EQ(slurp(tmp / "g.txt"), oldText);
+    EXPECT_EQ(slurp(tmp / "f.BAK"), oldText);
+    EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"f.txt", "g.txt", "f.BAK"}));
+  }
+}
+
+TEST(ReplaceFile, WithoutHardLinksTheBackupIsMadeByRenaming) {
+  TempDir tmp;
+  const std::string path = tmp.write("f.txt", "old");
+  Faults faults;
+  injectFileFault(FileOp::Link, FileError::AccessDenied);
+  SaveResult r = replaceFile(path, "new", tmp / "f.BAK");
+  ASSERT_EQ(r.failure, SaveFailure::None);
+  EXPECT_EQ(slurp(path), "new");
+  EXPECT_EQ(slurp(tmp / "f.BAK"), "old");
+
+  // Should the new file not take the name after all, the old one gets it back.
+  injectFileFault(FileOp::Link, FileError::AccessDenied);
+  injectFileFault(FileOp::Rename, FileError::IoError, 1);
+  r = replaceFile(path, "newer", tmp / "f.BAK");
+  EXPECT_EQ(r.failure, SaveFailure::Write);
+  EXPECT_EQ(slurp(path), "new");
+  EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"f.txt"}));
+}
+
+TEST(ReplaceFile, AFileSizeLimitIsAWriteError) {
+  TempDir tmp;
+  const std::string path = tmp.write("f.txt", "the old text");
+  SaveResult r;
+  {
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok());
+    r = replaceFile(path, std::string(10000, 'x'), tmp / "f.BAK");
+  }
+  EXPECT_EQ(r.failure, SaveFailure::Write);
+  EXPECT_EQ(r.error, FileError::DiskFull);
+  EXPECT_EQ(slurp(path), "the old text");
+  EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"f.txt"}));
+}
+
+TEST(ReplaceFile, InADirectoryThatTakesNoNewFileTheFileIsWrittenInPlace) {
+  TempDir tmp;
+  ASSERT_TRUE(openToEveryone(tmp.path()));
+  ActAsUser user;
+  if (!user.enforced()) GTEST_SKIP() << "cannot act as an ordinary user: directory rights are not checked";
+  const std::string dir = tmp.mkdir("locked");
+  const std::string path = tmp.write("locked/f.txt", "old");
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+
+  SaveResult r = replaceFile(path, "new text", dir + "/f.BAK");
+  ASSERT_EQ(r.failure, SaveFailure::None) << fileErrorText(r.error);
+  EXPECT_EQ(slurp(path), "new text");
+  EXPECT_EQ(namesIn(dir), (std::set<std::string>{"f.txt"})) << "no backup fits in the directory";
+
+  // A new file cannot be made there at all.
+  r = replaceFile(dir + "/g.txt", "x", "");
+  EXPECT_EQ(r.failure, SaveFailure::Create);
+  EXPECT_EQ(r.error, FileError::AccessDenied);
+  fs::permissions(dir, fs::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace platform
