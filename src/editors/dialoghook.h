@@ -10,7 +10,8 @@
 
 using TEditorDialog = uint16_t (*)(int dialog, void* info);
 
-// Dialog codes, with the info each one carries.
+// Dialog codes, with the info each one carries. A file name is the editor's std::string
+// (a full path of at most 255 characters, empty for an untitled text).
 inline constexpr int edOutOfMemory = 0;    // nullptr
 inline constexpr int edReadError = 1;      // the file name
 inline constexpr int edWriteError = 2;     // the file name
@@ -22,6 +23,9 @@ inline constexpr int edFind = 7;           // a TFindDialogRec
 inline constexpr int edSearchFailed = 8;   // nullptr
 inline constexpr int edReplace = 9;        // a TReplaceDialogRec
 inline constexpr int edReplacePrompt = 10; // the cursor's screen cell: column low, row high
+// Another program changed or replaced the file since it was loaded or saved: cmYes
+// overwrites it, any other answer leaves it and the save is not made.
+inline constexpr int edFileChanged = 11;   // the file name
 
 // Answers cmCancel to everything.
 uint16_t defEditorDialog(int dialog, void* info);

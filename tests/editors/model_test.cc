@@ -450,4 +450,10 @@ TEST_F(ModelTest, ResizingBufferAgainstAString) {
   runModel(e, maxBufSize, 7, 8000);
 }
 
+TEST_F(ModelTest, FileEditorInTheBufferHeapAgainstAString) {
+  quilltest::TestBufferHeap heap;
+  TFileEditor e(TRect(0, 0, 30, viewRows), nullptr, nullptr, nullptr, "");
+  runModel(e, maxBufSize, 11, 8000);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "buffers/buffers.h"
 #include "framework/memory.h"
 
 namespace quilltest {
@@ -77,17 +78,41 @@ namespace {
 DialogRecorder* activeRecorder = nullptr;
 }  // namespace
 
-DialogRecorder::DialogRecorder(uint16_t anAnswer) : answer(anAnswer), saved_(editorDialog) {
+DialogRecorder::DialogRecorder(uint16_t anAnswer)
+    : answer(anAnswer), saved_(editorDialog), previous_(activeRecorder) {
   activeRecorder = this;
   editorDialog = [](int dialog, void* info) -> uint16_t {
-    activeRecorder->calls.emplace_back(dialog, info);
-    return activeRecorder->answer;
+    DialogRecorder& r = *activeRecorder;
+    r.calls.emplace_back(dialog, info);
+    const bool named = (dialog >= edReadError && dialog <= edSaveAs) || dialog == edFileChanged;
+    r.names.push_back(named && info ? *static_cast<std::string*>(info) : std::string());
+    return r.respond ? r.respond(dialog, info) : r.answer;
   };
+}
+
+std::vector<int> DialogRecorder::codes() const {
+  std::vector<int> result;
+  for (const auto& c : calls) result.push_back(c.first);
+  return result;
+}
+
+TestBufferHeap::TestBufferHeap(uint16_t paragraphs) {
+  generalHeapTop = 0;
+  generalHeapEnd = 65535;
+  bufHeapSize = paragraphs;
+  initBuffers();
+}
+
+TestBufferHeap::~TestBufferHeap() {
+  doneBuffers();
+  generalHeapTop = 0;
+  generalHeapEnd = 65535;
+  bufHeapSize = 0;
 }
 
 DialogRecorder::~DialogRecorder() {
   editorDialog = saved_;
-  activeRecorder = nullptr;
+  activeRecorder = previous_;
 }
 
 int DialogRecorder::count(int dialog) const {

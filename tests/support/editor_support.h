@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,8 +27,8 @@ std::string undoStore(const TEditor& e);
 // Every buffer invariant of the editor, with the first one broken in the message.
 ::testing::AssertionResult invariantsHold(const TEditor& e);
 
-// Installs a hook that records each call and answers `answer`; the old hook comes back
-// when it goes.
+// Installs a hook that records each call and answers `answer`, or what respond answers
+// when it is set; the old hook comes back when it goes.
 class DialogRecorder {
  public:
   explicit DialogRecorder(uint16_t answer = 11);
@@ -36,12 +37,28 @@ class DialogRecorder {
   DialogRecorder& operator=(const DialogRecorder&) = delete;
 
   int count(int dialog) const;
+  // The codes asked, in order.
+  std::vector<int> codes() const;
 
   std::vector<std::pair<int, void*>> calls;
+  // The file name each call carried, as it was when asked ("" for codes without one).
+  std::vector<std::string> names;
   uint16_t answer;
+  std::function<uint16_t(int dialog, void* info)> respond;
 
  private:
   TEditorDialog saved_;
+  DialogRecorder* previous_;  // a recorder this one stands in for meanwhile
+};
+
+// The buffer heap the application has by default (63487 paragraphs: fifteen texts of
+// the largest size), for one test; the general heap's figures come back afterwards.
+class TestBufferHeap {
+ public:
+  explicit TestBufferHeap(uint16_t paragraphs = 63487);
+  ~TestBufferHeap();
+  TestBufferHeap(const TestBufferHeap&) = delete;
+  TestBufferHeap& operator=(const TestBufferHeap&) = delete;
 };
 
 // An editor whose buffer follows the text in steps of 4096 bytes (65520 at the top),

@@ -1,0 +1,248 @@
+#include "editors/fileeditor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "buffers/buffers.h"
+#include "editors/dialoghook.h"
+#include "framework/group.h"
+#include "platform/filesave.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+
+bool holdsCrLf(std::string_view text) { return text.find("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+std::string backupName(const std::string& path) {
+  platform::PathParts parts = platform::fSplit(path);
+  return parts.dir + parts.name + ".BAK";
+}
+
+TFileEditor::TFileEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
+                         TIndicator* aIndicator, std::string_view aFileName)
+    : TEditor(bounds, aHScrollBar, aVScrollBar, aIndicator, 0, deferredBuffer) {
+  createBuffer();
+  if (aFileName.empty()) return;
+  fileName = platform::fExpand(aFileName);
+  // A longer name could only be opened under a shortened one: it is refused whole.
+  if (fileName.size() > platform::kMaxPathLength) {
+    if (isValid) editorDialog(edReadError, &fileName);
+    isValid = false;
+    return;
+  }
+  if (isValid) isValid = loadFile();
+}
+
+TFileEditor::~TFileEditor() { releaseBuffer(); }
+
+void TFileEditor::initBuffer() { newBuffer(buffer); }
+
+void TFileEditor::doneBuffer() {
+  disposeBuffer(buffer);
+  // A second dispose would take the block that has moved into its place.
+  buffer = nullptr;
+}
+
+bool TFileEditor::setBufSize(uint16_t newSize) {
+  // Never below what the buffer holds: the text and the undo store.
+  const uint32_t wanted = std::max<uint32_t>(newSize, static_cast<uint32_t>(bufLen) + delCount);
+  const auto rounded = static_cast<uint16_t>(wanted > 61440 ? maxBufSize : (wanted + 4095) & ~4095u);
+  if (rounded == bufSize) return true;
+  if (rounded > bufSize && !setBufferSize(buffer, rounded)) return false;
+  const size_t tail = static_cast<size_t>(bufLen - curPtr) + delCount;
+  std::memmove(buffer + rounded - tail, buffer + bufSize - tail, tail);
+  if (rounded < bufSize) setBufferSize(buffer, rounded);
+  bufSize = rounded;
+  gapLen = static_cast<uint16_t>(bufSize - bufLen);
+  return true;
+}
+
+bool TFileEditor::loadFailed(int dialog) {
+  editorDialog(dialog, dialog == edOutOfMemory ? nullptr : &fileName);
+  diskStamp = {};
+  setBufLen(0);
+  return false;
+}
+
+bool TFileEditor::loadFile() {
+  lineEnds = LineEnds::Unix;
+  diskStamp = {};
+  platform::File file;
+  const platform::FileError opened = file.openRead(fileName);
+  // Only a file that is not there is a new one; any other failure keeps the editor
+  // from showing an existing file as empty.
+  if (opened == platform::FileError::NotFound || opened == platform::FileError::PathNotFound) {
+    setBufLen(0);
+    return true;
+  }
+  if (opened != platform::FileError::None || file.stamp(diskStamp) != platform::FileError::None)
+    return loadFailed(edReadError);
+
+  // Read to the end rather than trust the size: one byte more than the largest text is
+  // enough to tell a file that is too large.
+  std::string bytes(maxBufSize + 1u, '\0');
+  size_t got = 0;
+  if (file.read(bytes.data(), bytes.size(), got) != platform::FileError::None) return loadFailed(edReadError);
+  bytes.resize(got);
+  lineEnds = holdsCrLf(bytes) ? LineEnds::Dos : LineEnds::Unix;
+  size_t length = bytes.size();
+  if (lineEnds == LineEnds::Unix) length += static_cast<size_t>(std::count(bytes.begin(), bytes.end(), LF));
+  if (length > maxBufSize || !setBufSize(static_cast<uint16_t>(length))) return loadFailed(edOutOfMemory);
+
+  // The text goes behind the gap, where setBufLen expects it.
+  char* out = buffer + bufSize - length;
+  if (lineEnds == LineEnds::Dos) {
+    std::memcpy(out, bytes.data(), length);
+  } else {
+    for (char c : bytes) {
+      if (c == LF) *out++ = CR;
+      *out++ = c;
+    }
+  }
+  setBufLen(static_cast<uint16_t>(length));
+  return true;
+}
+
+std::string TFileEditor::fileText() const {
+  std::string text(buffer, curPtr);
+  text.append(buffer + curPtr + gapLen, bufLen - curPtr);
+  if (lineEnds == LineEnds::Unix) {
+    // The cursor never stands between CR and LF, so no pair is split by the gap.
+    size_t out = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == CR && i + 1 < text.size() && text[i + 1] == LF) continue;
+      text[out++] = text[i];
+    }
+    text.resize(out);
+  }
+  return text;
+}
+
+bool TFileEditor::save() { return fileName.empty() ? saveAs() : saveFile(); }
+
+bool TFileEditor::saveAs() {
+  std::string name = fileName;
+  if (editorDialog(edSaveAs, &name) == cmCancel) return false;
+  name = platform::fExpand(name);
+  if (name.size() > platform::kMaxPathLength) {
+    editorDialog(edCreateError, &name);
+    return false;
+  }
+  // The new name is the editor's only once the text is saved under it; it names the
+  // file in the reports of the save meanwhile.
+  std::string oldName = std::exchange(fileName, name);
+  platform::FileStamp oldStamp = diskStamp;
+  if (fileName != oldName) diskStamp = {};
+  const bool saved = saveFile();
+  if (!saved || isClipboard()) {
+    fileName = std::move(oldName);
+    diskStamp = oldStamp;
+  }
+  if (saved && !isClipboard()) message(owner, evBroadcast, cmUpdateTitle, nullptr);
+  return saved;
+}
+
+bool TFileEditor::saveFile() {
+  // The file the name leads to (a link stays a link), and what it is now.
+  std::string target;
+  platform::FileStamp onDisk;
+  platform::FileError e = platform::resolveLinks(fileName, target);
+  if (e == platform::FileError::None) {
+    e = platform::fileStamp(target, onDisk);
+    if (e == platform::FileError::NotFound || e == platform::FileError::PathNotFound) e = platform::FileError::None;
+  }
+  // What may not be written is refused before anything is touched.
+  if (e == platform::FileError::None) e = platform::mayReplace(target, onDisk);
+  if (e != platform::FileError::None) {
+    editorDialog(edCreateError, &fileName);
+    return false;
+  }
+  // Another program's version is not overwritten unasked.
+  if (!onDisk.sameContent(diskStamp) && editorDialog(edFileChanged, &fileName) != cmYes) return false;
+
+  const std::string backup =
+      (editorFlags & efBackupFiles) && onDisk.exists ? backupName(target) : std::string();
+  const platform::SaveResult result = platform::replaceFile(target, fileText(), backup);
+  if (result.failure != platform::SaveFailure::None) {
+    editorDialog(result.failure == platform::SaveFailure::Create ? edCreateError : edWriteError, &fileName);
+    return false;
+  }
+  diskStamp = result.stamp;
+  modified = false;
+  update(ufUpdate);
+  return true;
+}
+
+std::string TFileEditor::saveRescueCopy() {
+  const std::string text = fileText();
+  const platform::PathParts parts = platform::fSplit(fileName);
+  const std::string leaf = fileName.empty() ? "quill" : parts.name + parts.ext;
+  std::vector<std::string> places{fileName.empty() ? platform::fExpand("quill.save") : fileName + ".save"};
+  if (auto home = platform::host().getEnv("HOME"); home && !home->empty())
+    places.push_back(*home + "/" + leaf + ".save");
+  // A private file stays as private as it was.
+  const std::optional<unsigned> mode =
+      diskStamp.exists ? std::optional<unsigned>(diskStamp.mode & 0777) : std::nullopt;
+  for (const std::string& place : places) {
+    for (int n = 0; n < 1000; ++n) {
+      const std::string name = n == 0 ? place : place + std::to_string(n);
+      platform::File file;
+      platform::FileError e = file.createNew(name, mode);
+      if (e == platform::FileError::Exists) continue;
+      if (e != platform::FileError::None) break;  // this place takes nothing
+      size_t written = 0;
+      e = file.write(text.data(), text.size(), written);
+      if (e == platform::FileError::None) e = file.sync();
+      platform::FileError closed = file.close();
+      if (e == platform::FileError::None && closed == platform::FileError::None) return name;
+      platform::deleteFile(name);
+      break;
+    }
+  }
+  return {};
+}
+
+void TFileEditor::handleEvent(TEvent& event) {
+  TEditor::handleEvent(event);
+  if (event.what != evCommand) return;
+  switch (event.command) {
+    case cmSave:
+      save();
+      break;
+    case cmSaveAs:
+      saveAs();
+      break;
+    default:
+      return;
+  }
+  clearEvent(event);
+}
+
+void TFileEditor::updateCommands() {
+  TEditor::updateCommands();
+  setCmdState(cmSave, true);
+  setCmdState(cmSaveAs, true);
+}
+
+bool TFileEditor::valid(uint16_t command) {
+  if (command == cmValid) return isValid;
+  if (!modified) return true;
+  switch (editorDialog(fileName.empty() ? edSaveUntitled : edSaveModify, &fileName)) {
+    case cmYes:
+      return save();
+    case cmCancel:
+      return false;
+    default:
+      // No: the changes go with the editor. The text stays marked until then, so that a
+      // quit cancelled at a later question asks about it again.
+      return true;
+  }
+}

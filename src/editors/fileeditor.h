@@ -1,0 +1,82 @@
+#pragma once
+// TFileEditor: the editor bound to a disk file. Its text lives in a block of the buffer
+// heap that grows and shrinks with it in steps of 4096 bytes (65520 at the top); the
+// heap rewrites the buffer field when the block moves.
+//
+// fileName is empty (untitled) or the full path of the file, as the user named it (a
+// symbolic link stays the link's name), never longer than 255 characters. The editor
+// loads the whole file when it is made and saves it on cmSave and cmSaveAs; every
+// question and every failure goes to the user through editorDialog.
+//
+// Line ends: the editor's lines end at CR, and Enter inserts CR LF. A file that holds no
+// CR LF pair is a Unix file: loading turns each LF into CR LF and saving turns each CR
+// LF back into LF. Any other file, and every other byte, is kept byte for byte, so a
+// file opened and saved unchanged is written back identical. A new text is a Unix one.
+//
+// Loading: a name that does not exist opens an empty text under that name; a file that
+// exists is never shown empty: a read-only file shows its text, and one that cannot be
+// read (a directory, a device, a pipe, no permission) is refused with the read error.
+// A file over 65520 bytes (counted with its LFs made CR LF) is refused as too large.
+//
+// Saving (saveFile): the file the name leads to gets the text through replaceFile
+// (platform/filesave.h), so a failure at any moment leaves the old file whole and the
+// text modified. What may not be written is refused with the create error before
+// anything on disk is touched; a file another program changed or replaced since it was
+// loaded or saved is overwritten only when the user says so; with efBackupFiles the
+// version on disk before the save ends up under the backup name. The text stops being
+// modified only once the save succeeded.
+
+#include <string>
+#include <string_view>
+
+#include "editors/editor.h"
+#include "platform/files.h"
+
+class TFileEditor : public TEditor {
+ public:
+  TFileEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
+              TIndicator* aIndicator, std::string_view aFileName);
+  ~TFileEditor() override;
+
+  void initBuffer() override;
+  void doneBuffer() override;
+  // Rounds the size up to a multiple of 4096 (65520 above 61440) and resizes the block,
+  // moving the text behind the gap and the undo store to the buffer's new end.
+  bool setBufSize(uint16_t newSize) override;
+  void handleEvent(TEvent& event) override;
+  void updateCommands() override;
+  // cmValid: whether the editor got its buffer and its file. Any other command (a close,
+  // the quit) asks to save a modified text first: Yes saves, No drops the changes
+  // (the text stays modified until the editor goes), Cancel keeps the editor.
+  bool valid(uint16_t command) override;
+
+  bool loadFile();
+  // saveAs when untitled, else saveFile.
+  bool save();
+  // Asks for a name (edSaveAs) and saves under it; the editor takes the new name only
+  // once the save succeeded. The clipboard writes its text and stays untitled.
+  bool saveAs();
+  bool saveFile();
+  // After a hang-up: writes the text, in the file's line ends, to a new file beside the
+  // file named after it with ".save" (".save1", ".save2"... when that is taken), an
+  // untitled text to "quill.save" in the current directory; when that directory takes
+  // nothing, in $HOME. Nothing is asked. Answers the name written, or "" when no place
+  // took the text.
+  std::string saveRescueCopy();
+
+  // The whole text as the file holds it: CR LF made LF again in a Unix file.
+  std::string fileText() const;
+
+  std::string fileName;
+  enum class LineEnds : uint8_t { Unix, Dos };
+  LineEnds lineEnds = LineEnds::Unix;
+  // The file as it was when loaded or last saved (exists false: there was none).
+  platform::FileStamp diskStamp;
+
+ private:
+  bool loadFailed(int dialog);
+};
+
+// The name that keeps the previous version of a file: the name up to the last "." of its
+// last part, plus ".BAK" (".profile" gives ".profile.BAK").
+std::string backupName(const std::string& path);

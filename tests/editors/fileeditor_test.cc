@@ -1,0 +1,509 @@
+// The file editor: its buffer in the buffer heap, loading and saving in the file's own
+// line ends, the backup, the questions before changes are lost, and every failure of
+// the disk reported with the file's name while the text stays.
+#include "editors/fileeditor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "editors/editors.h"
+#include "platform/filesave.h"
+#include "platform/headless.h"
+#include "platform/sandbox.h"
+#include "support/editor_support.h"
+#include "support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quilltest::DialogRecorder;
+using quilltest::invariantsHold;
+using quilltest::textOf;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> namesIn(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+class FileEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::setHost(&host); }
+  void TearDown() override {
+    platform::clearFileFaults();
+    platform::setHost(nullptr);
+  }
+
+  std::unique_ptr<TFileEditor> open(const std::string& path) {
+    return std::make_unique<TFileEditor>(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, path);
+  }
+  // Types text at the cursor, "\r" as Enter.
+  static void type(TEditor& e, std::string_view text) {
+    for (char c : text) {
+      if (c == '\r')
+        e.newLine();
+      else
+        e.insertText(&c, 1, false);
+    }
+  }
+
+  platform::HeadlessPlatform host;
+  quilltest::TestBufferHeap heap;
+  TempDir tmp;
+  DialogRecorder dialogs;  // cancels every question unless a test answers otherwise
+};
+
+TEST_F(FileEditorTest, TheBufferFollowsTheFileInStepsOf4096) {
+  struct Case {
+    size_t bytes;
+    uint16_t bufSize;
+  };
+  const Case cases[] = {{0, 0}, {1, 4096}, {4096, 4096}, {5000, 8192}, {61440, 61440}, {61441, 65520}, {65520, 65520}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const std::string text(c.bytes, 'x');
+    auto e = open(tmp.write("f.txt", text));
+    EXPECT_TRUE(e->valid(cmValid));
+    EXPECT_EQ(e->bufSize, c.bufSize);
+    EXPECT_EQ(e->bufLen, c.bytes);
+    EXPECT_FALSE(e->modified);
+    EXPECT_EQ(e->curPtr, 0);
+    EXPECT_EQ(textOf(*e), text);
+  }
+  EXPECT_TRUE(dialogs.calls.empty());
+}
+
+TEST_F(FileEditorTest, AFileOverTheLargestTextIsRefused) {
+  auto big = open(tmp.write("big.txt", std::string(65521, 'x')));
+  EXPECT_FALSE(big->valid(cmValid));
+  EXPECT_EQ(big->bufLen, 0);
+  // A Unix file is counted as the buffer holds it, with each LF made CR LF.
+  std::string lines;
+  while (lines.size() < 60000) lines += "line\n";
+  auto unix = open(tmp.write("lines.txt", lines));
+  EXPECT_FALSE(unix->valid(cmValid));
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edOutOfMemory, edOutOfMemory}));
+}
+
+TEST_F(FileEditorTest, ANameNotThereOpensAnEmptyTextUnderThatName) {
+  for (std::string name : {tmp / "new.txt", tmp / "no/such/dir/new.txt"}) {
+    auto e = open(name);
+    EXPECT_TRUE(e->valid(cmValid));
+    EXPECT_EQ(e->fileName, name);
+    EXPECT_EQ(e->bufLen, 0);
+    EXPECT_FALSE(e->diskStamp.exists);
+  }
+  auto relative = open("relative.txt");
+  EXPECT_EQ(relative->fileName, platform::fExpand("relative.txt"));
+  EXPECT_TRUE(dialogs.calls.empty());
+}
+
+TEST_F(FileEditorTest, AnExistingFileThatCannotBeReadIsNeverShownEmpty) {
+  tmp.mkdir("dir");
+  ASSERT_TRUE(platform::makeFifo(tmp / "pipe"));
+  for (std::string name : {tmp / "dir", tmp / "pipe", std::string("/dev/null")}) {
+    auto e = open(name);
+    EXPECT_FALSE(e->valid(cmValid)) << name;
+  }
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edReadError, edReadError, edReadError}));
+  EXPECT_EQ(dialogs.names[0], tmp / "dir");
+
+  ASSERT_TRUE(platform::openToEveryone(tmp.path()));
+  platform::ActAsUser user;
+  if (!user.enforced()) GTEST_SKIP() << "cannot act as an ordinary user: the unreadable file is not checked";
+  const std::string secret = tmp.write("secret.txt", "x");
+  fs::permissions(secret, fs::perms::none);
+  auto e = open(secret);
+  EXPECT_FALSE(e->valid(cmValid));
+  EXPECT_EQ(dialogs.codes().back(), edReadError);
+}
+
+TEST_F(FileEditorTest, AReadOnlyFileShowsItsTextAndItsSaveIsRefusedUntouched) {
+  ASSERT_TRUE(platform::openToEveryone(tmp.path()));
+  platform::ActAsUser user;
+  if (!user.enforced()) GTEST_SKIP() << "cannot act as an ordinary user: the read-only file is not checked";
+  const std::string path = tmp.write("ro.txt", "keep me\n");
+  fs::permissions(path, fs::perms::owner_read);
+  auto e = open(path);
+  ASSERT_TRUE(e->valid(cmValid));
+  EXPECT_EQ(textOf(*e), "keep me\r\n");
+  type(*e, "x");
+  EXPECT_FALSE(e->save());
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edCreateError}));
+  EXPECT_EQ(dialogs.names[0], path);
+  EXPECT_TRUE(e->modified);
+  EXPECT_EQ(slurp(path), "keep me\n");
+  EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"ro.txt"}));
+}
+
+TEST_F(FileEditorTest, UnixAndDosFilesKeepTheirOwnLineEnds) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string buffer;  // as the editor holds it
+    uint16_t lineTwo;    // where the second line starts in the buffer
+    std::string withLine;
+  };
+  const Case cases[] = {
+      {"unix", "one\ntwo\nthree", "one\r\ntwo\r\nthree", 5, "one\nnew\ntwo\nthree"},
+      {"dos", "one\r\ntwo\r\nthree\r\n", "one\r\ntwo\r\nthree\r\n", 5, "one\r\nnew\r\ntwo\r\nthree\r\n"},
+      // A lone LF in a DOS file and a lone CR in a Unix file are ordinary bytes.
+      {"dos with a lone LF", "a\nb\r\n", "a\nb\r\n", 5, "a\nb\r\nnew\r\n"},
+      {"unix with a lone CR", "a\rb\nc", "a\rb\r\nc", 5, "a\rb\nnew\nc"},
+      {"no line end", std::string("\0\x1a\xff\x80 x", 6), std::string("\0\x1a\xff\x80 x", 6), 6,
+       std::string("\0\x1a\xff\x80 xnew\n", 10)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = tmp.write(std::string(c.name) + ".txt", c.file);
+    auto e = open(path);
+    ASSERT_TRUE(e->valid(cmValid));
+    EXPECT_EQ(textOf(*e), c.buffer);
+    ASSERT_TRUE(e->saveFile());
+    EXPECT_EQ(slurp(path), c.file) << "saved unchanged, the file is written back identical";
+
+    e->setCurPtr(c.lineTwo, 0);
+    type(*e, "new\r");
+    ASSERT_TRUE(e->save());
+    EXPECT_EQ(slurp(path), c.withLine);
+    EXPECT_TRUE(invariantsHold(*e));
+  }
+  // A new text is saved in the Unix style.
+  auto e = open(tmp / "fresh.txt");
+  type(*e, "a\rb\r");
+  ASSERT_TRUE(e->save());
+  EXPECT_EQ(slurp(tmp / "fresh.txt"), "a\nb\n");
+}
+
+TEST_F(FileEditorTest, SavingKeepsThePreviousVersionUnderTheBackupName) {
+  const std::string path = tmp.write("A.TXT", "first\n");
+  auto e = open(path);
+  type(*e, "second ");
+  ASSERT_TRUE(e->save());
+  EXPECT_FALSE(e->modified);
+  EXPECT_EQ(slurp(path), "second first\n");
+  EXPECT_EQ(slurp(tmp / "A.BAK"), "first\n");
+  // Every save replaces the backup with the version before it.
+  type(*e, "third ");
+  ASSERT_TRUE(e->save());
+  EXPECT_EQ(slurp(tmp / "A.BAK"), "second first\n");
+
+  // Without backups no other file is touched.
+  editorFlags &= static_cast<uint16_t>(~efBackupFiles);
+  type(*e, "x");
+  const bool saved = e->save();
+  editorFlags |= efBackupFiles;
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(slurp(tmp / "A.BAK"), "second first\n");
+  EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"A.TXT", "A.BAK"}));
+}
+
+TEST_F(FileEditorTest, BackupNamesReplaceTheLastExtension) {
+  EXPECT_EQ(backupName("/d/notes.txt"), "/d/notes.BAK");
+  EXPECT_EQ(backupName("/d/archive.tar.gz"), "/d/archive.tar.BAK");
+  EXPECT_EQ(backupName("/d/.profile"), "/d/.profile.BAK");
+  EXPECT_EQ(backupName("/d.x/README"), "/d.x/README.BAK");
+  EXPECT_EQ(backupName("/d/old.BAK"), "/d/old.BAK");
+}
+
+TEST_F(FileEditorTest, NoBackupForANewFileOrForAFileThatHasTheBackupName) {
+  tmp.write("new.BAK", "unrelated");
+  auto fresh = open(tmp / "new.txt");
+  type(*fresh, "hello");
+  ASSERT_TRUE(fresh->save());
+  EXPECT_EQ(slurp(tmp / "new.BAK"), "unrelated");
+
+  const std::string bak = tmp.write("old.BAK", "before");
+  auto e = open(bak);
+  type(*e, "after ");
+  ASSERT_TRUE(e->save());
+  EXPECT_EQ(slurp(bak), "after before");
+  EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"new.txt", "new.BAK", "old.BAK"}));
+}
+
+TEST_F(FileEditorTest, AFullDiskLeavesTheFileAndBackupWholeAndTheTextModified) {
+  const std::string path = tmp.write("f.txt", "on disk\n");
+  tmp.write("f.BAK", "older\n");
+  auto e = open(path);
+  type(*e, std::string(10000, 'x'));
+  platform::injectFileFault(platform::FileOp::Write, platform::FileError::DiskFull, 4096);
+  EXPECT_FALSE(e->save());
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edWriteError}));
+  EXPECT_EQ(dialogs.names[0], path);
+  EXPECT_TRUE(e->modified);
+  EXPECT_EQ(slurp(path), "on disk\n");
+  EXPECT_EQ(slurp(tmp / "f.BAK"), "older\n");
+  EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"f.txt", "f.BAK"}));
+  // Once there is room again, the same text saves.
+  EXPECT_TRUE(e->save());
+  EXPECT_EQ(slurp(path).size(), 10008u);
+}
+
+TEST_F(FileEditorTest, AFileSizeLimitIsAWriteError) {
+  const std::string path = tmp.write("f.txt", "on disk\n");
+  auto e = open(path);
+  type(*e, std::string(20000, 'x'));
+  bool saved;
+  {
+    platform::FileSizeLimit limit(8192);
+    ASSERT_TRUE(limit.ok());
+    saved = e->save();
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edWriteError}));
+  EXPECT_EQ(slurp(path), "on disk\n");
+  EXPECT_TRUE(e->modified);
+}
+
+TEST_F(FileEditorTest, ASymbolicLinkStaysALinkAndItsTargetGetsTheText) {
+  tmp.mkdir("real");
+  const std::string target = tmp.write("real/notes.txt", "old\n");
+  fs::create_symlink("real/notes.txt", tmp / "link.txt");
+  auto e = open(tmp / "link.txt");
+  EXPECT_EQ(e->fileName, tmp / "link.txt");
+  EXPECT_EQ(textOf(*e), "old\r\n");
+  type(*e, "new ");
+  ASSERT_TRUE(e->save());
+  EXPECT_TRUE(fs::is_symlink(tmp / "link.txt"));
+  EXPECT_EQ(fs::read_symlink(tmp / "link.txt"), "real/notes.txt");
+  EXPECT_EQ(slurp(target), "new old\n");
+  EXPECT_EQ(slurp(tmp / "real/notes.BAK"), "old\n");
+}
+
+TEST_F(FileEditorTest, HardLinkedNamesAllSeeTheSavedText) {
+  const std::string path = tmp.write("a.txt", "shared\n");
+  fs::create_hard_link(path, tmp / "b.txt");
+  auto e = open(path);
+  type(*e, "both ");
+  ASSERT_TRUE(e->save());
+  EXPECT_EQ(slurp(tmp / "b.txt"), "both shared\n");
+  EXPECT_EQ(fs::hard_link_count(path), 2u);
+}
+
+TEST_F(FileEditorTest, AFileChangedOnDiskIsOverwrittenOnlyWhenTheUserSaysSo) {
+  const std::string path = tmp.write("f.txt", "loaded\n");
+  auto e = open(path);
+  type(*e, "mine ");
+  tmp.write("f.txt", "another program's text\n");
+
+  EXPECT_FALSE(e->save());  // No
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edFileChanged}));
+  EXPECT_EQ(dialogs.names[0], path);
+  EXPECT_EQ(slurp(path), "another program's text\n");
+  EXPECT_TRUE(e->modified);
+
+  dialogs.answer = cmYes;
+  ASSERT_TRUE(e->save());
+  EXPECT_EQ(slurp(path), "mine loaded\n");
+  EXPECT_EQ(slurp(tmp / "f.BAK"), "another program's text\n");
+  // What was just saved is the file's version now: the next save asks nothing.
+  type(*e, "x");
+  ASSERT_TRUE(e->save());
+  EXPECT_EQ(dialogs.count(edFileChanged), 2);
+
+  // A file made meanwhile under the name of a new text is another program's too.
+  dialogs.answer = cmNo;
+  auto fresh = open(tmp / "fresh.txt");
+  type(*fresh, "mine");
+  tmp.write("fresh.txt", "theirs");
+  EXPECT_FALSE(fresh->save());
+  EXPECT_EQ(slurp(tmp / "fresh.txt"), "theirs");
+}
+
+TEST_F(FileEditorTest, SaveAsTakesTheNewNameOnlyOnceTheSaveSucceeded) {
+  const std::string path = tmp.write("a.txt", "text\n");
+  auto e = open(path);
+  type(*e, "more ");
+  std::string chosen;
+  dialogs.respond = [&chosen](int dialog, void* info) -> uint16_t {
+    if (dialog != edSaveAs) return cmCancel;
+    *static_cast<std::string*>(info) = chosen;
+    return cmOK;
+  };
+
+  chosen = tmp / "no/such/dir/b.txt";
+  EXPECT_FALSE(e->saveAs());
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edSaveAs, edCreateError}));
+  EXPECT_EQ(dialogs.names[0], path) << "the dialog starts with the present name";
+  EXPECT_EQ(dialogs.names[1], chosen) << "the error names the file that failed";
+  EXPECT_EQ(e->fileName, path);
+  EXPECT_TRUE(e->modified);
+
+  chosen = tmp / "sub/../b.txt";
+  ASSERT_TRUE(e->saveAs());
+  EXPECT_EQ(e->fileName, tmp / "b.txt");
+  EXPECT_EQ(slurp(tmp / "b.txt"), "more text\n");
+  EXPECT_EQ(slurp(path), "text\n");
+  EXPECT_FALSE(e->modified);
+
+  // Cancelled: nothing changes.
+  dialogs.respond = nullptr;
+  type(*e, "x");
+  EXPECT_FALSE(e->saveAs());
+  EXPECT_EQ(e->fileName, tmp / "b.txt");
+  EXPECT_TRUE(e->modified);
+}
+
+TEST_F(FileEditorTest, AnUntitledTextAsksForANameAndTheClipboardStaysUntitled) {
+  auto e = open("");
+  EXPECT_TRUE(e->fileName.empty());
+  type(*e, "draft");
+  EXPECT_FALSE(e->save());  // the name is asked for and the dialog cancelled
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edSaveAs}));
+  EXPECT_TRUE(e->fileName.empty());
+  EXPECT_TRUE(e->modified);
+
+  dialogs.respond = [this](int dialog, void* info) -> uint16_t {
+    if (dialog == edSaveAs) *static_cast<std::string*>(info) = tmp / "clip.txt";
+    return cmOK;
+  };
+  auto clip = open("");
+  clipboard = clip.get();
+  clip->insertText("kept", 4, false);
+  EXPECT_FALSE(clip->modified);
+  EXPECT_TRUE(clip->saveAs());
+  clipboard = nullptr;
+  EXPECT_EQ(slurp(tmp / "clip.txt"), "kept");
+  EXPECT_TRUE(clip->fileName.empty());
+}
+
+TEST_F(FileEditorTest, ClosingAModifiedTextAsksFirst) {
+  struct Case {
+    bool titled;
+    uint16_t answer;
+    bool closes;
+    int question;
+  };
+  const Case cases[] = {
+      {true, cmYes, true, edSaveModify},  {true, cmNo, true, edSaveModify},
+      {true, cmCancel, false, edSaveModify}, {false, cmNo, true, edSaveUntitled},
+      {false, cmCancel, false, edSaveUntitled},
+      {false, cmYes, false, edSaveUntitled},  // and the name asked for is cancelled
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.titled) + " " + std::to_string(c.answer));
+    const std::string path = tmp.write("f.txt", "old");
+    auto e = open(c.titled ? path : "");
+    EXPECT_TRUE(e->valid(cmClose)) << "unmodified, nothing is asked";
+    type(*e, "new ");
+    DialogRecorder asked;
+    asked.respond = [&c](int dialog, void*) -> uint16_t { return dialog == edSaveAs ? cmCancel : c.answer; };
+    EXPECT_EQ(e->valid(cmClose), c.closes);
+    ASSERT_FALSE(asked.calls.empty());
+    EXPECT_EQ(asked.calls[0].first, c.question);
+    EXPECT_EQ(slurp(path), c.titled && c.answer == cmYes ? "new old" : "old");
+    EXPECT_EQ(e->modified, !(c.titled && c.answer == cmYes));
+  }
+  // With the default hook every question is cancelled: the text cannot be lost.
+  DialogRecorder none;
+  editorDialog = defEditorDialog;
+  auto e = open(tmp / "f.txt");
+  type(*e, "x");
+  EXPECT_FALSE(e->valid(cmQuit));
+}
+
+TEST_F(FileEditorTest, NamesOfUpTo255CharactersAndNoLonger) {
+  const size_t room = platform::kMaxPathLength - tmp.path().size() - 1;
+  if (tmp.path().size() > 200) GTEST_SKIP() << "temporary directory path too long";
+  const std::string longest = tmp / std::string(room, 'n');
+  auto e = open(longest);
+  EXPECT_TRUE(e->valid(cmValid));
+  EXPECT_EQ(e->fileName, longest);
+  type(*e, "fits");
+  ASSERT_TRUE(e->save());
+  EXPECT_EQ(slurp(longest), "fits");
+
+  auto tooLong = open(longest + "x");
+  EXPECT_FALSE(tooLong->valid(cmValid));
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edReadError}));
+  EXPECT_EQ(dialogs.names[0], longest + "x") << "the name is reported whole";
+}
+
+TEST_F(FileEditorTest, EditingGrowsAndShrinksTheBlockAndUndoRestoresAcrossIt) {
+  auto e = open(tmp.write("f.txt", std::string(4000, 'a')));
+  EXPECT_EQ(e->bufSize, 4096);
+  e->setCurPtr(2000, 0);
+  type(*e, std::string(200, 'b'));
+  EXPECT_EQ(e->bufSize, 8192);
+  e->setCurPtr(0, 0);
+  e->setSelect(0, 3000, true);
+  e->deleteSelect();
+  EXPECT_EQ(e->bufLen, 1200);
+  EXPECT_EQ(e->bufSize, 8192) << "the deleted text is kept for undo";
+  e->undo();
+  EXPECT_EQ(textOf(*e), std::string(2000, 'a') + std::string(200, 'b') + std::string(2000, 'a'));
+  EXPECT_TRUE(invariantsHold(*e));
+  e->setCurPtr(0, 0);
+  e->setSelect(0, 4000, true);
+  e->deleteSelect();
+  e->setCurPtr(10, 0);  // the undo store goes: the block shrinks to the text
+  EXPECT_EQ(e->bufSize, 4096);
+  EXPECT_TRUE(invariantsHold(*e));
+}
+
+TEST_F(FileEditorTest, TheHeapHoldsFifteenLargestTextsAndRefusesASixteenth) {
+  const std::string path = tmp.write("big.txt", std::string(65520, 'x'));
+  std::vector<std::unique_ptr<TFileEditor>> editors;
+  for (int i = 0; i < 15; ++i) {
+    editors.push_back(open(path));
+    ASSERT_TRUE(editors.back()->valid(cmValid)) << i;
+  }
+  auto sixteenth = open(path);
+  EXPECT_FALSE(sixteenth->valid(cmValid));
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edOutOfMemory}));
+  // Blocks below move when one goes; every text is still whole.
+  editors.erase(editors.begin() + 3);
+  for (auto& e : editors) EXPECT_EQ(textOf(*e), std::string(65520, 'x'));
+}
+
+TEST_F(FileEditorTest, RescueCopiesGoBesideTheFileUnderAFreeName) {
+  const std::string path = tmp.write("notes.txt", "a\nb\n");
+  fs::permissions(path, fs::perms(0600));
+  tmp.write("notes.txt.save", "an older rescue");
+  auto e = open(path);
+  type(*e, "typed ");
+  EXPECT_EQ(e->saveRescueCopy(), path + ".save1");
+  EXPECT_EQ(slurp(path + ".save1"), "typed a\nb\n");
+  EXPECT_EQ(slurp(path + ".save"), "an older rescue");
+  EXPECT_EQ(fs::status(path + ".save1").permissions() & fs::perms::all, fs::perms(0600));
+  EXPECT_EQ(slurp(path), "a\nb\n");
+
+  const fs::path saved = fs::current_path();
+  fs::current_path(tmp.path());
+  auto untitled = open("");
+  type(*untitled, "draft\r");
+  const std::string written = untitled->saveRescueCopy();
+  fs::current_path(saved);
+  EXPECT_EQ(written, tmp / "quill.save");
+  EXPECT_EQ(slurp(tmp / "quill.save"), "draft\n");
+}
+
+TEST_F(FileEditorTest, ARescueGoesHomeWhenTheFilesDirectoryTakesNothing) {
+  ASSERT_TRUE(platform::openToEveryone(tmp.path()));
+  const std::string home = tmp.mkdir("home");
+  ASSERT_TRUE(platform::openToEveryone(home));
+  host.setEnv("HOME", home);
+  platform::ActAsUser user;
+  if (!user.enforced()) GTEST_SKIP() << "cannot act as an ordinary user: directory rights are not checked";
+  const std::string dir = tmp.mkdir("locked");
+  const std::string path = tmp.write("locked/notes.txt", "x");
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  auto e = open(path);
+  type(*e, "y");
+  EXPECT_EQ(e->saveRescueCopy(), home + "/notes.txt.save");
+  EXPECT_EQ(slurp(home + "/notes.txt.save"), "yx");
+  fs::permissions(dir, fs::perms::owner_all);
+}
+
+}  // namespace
