@@ -3,15 +3,21 @@
 #include "accessories/asciitab.h"
 #include "accessories/calc.h"
 #include "app/democmds.h"
+#include "app/editdialogs.h"
 #include "app/formcmds.h"
 #include "buffers/buffers.h"
-#include "editors/commands.h"
+#include "editors/editors.h"
 #include "framework/button.h"
+#include "framework/chdirdialog.h"
 #include "framework/desktop.h"
 #include "framework/dialog.h"
+#include "framework/filedialog.h"
 #include "framework/msgbox.h"
 #include "framework/statictext.h"
+#include "framework/streams.h"
 #include "platform/platform.h"
+
+TEditWindow* clipWindow = nullptr;
 
 namespace {
 
@@ -32,9 +38,12 @@ constexpr char aboutText[] =
     "\r"
     "Copyright (C) the Quill authors";
 
+// History list of the names chosen in File, Open.
+constexpr uint8_t hlOpenName = 100;
+
 }  // namespace
 
-TEditorApp::TEditorApp() {
+TEditorApp::TEditorApp(const std::vector<std::string>& files) {
   // The free paragraphs as a 16-bit count, as the buffer heap counts them.
   const auto freeParagraphs = static_cast<uint16_t>(generalHeapEnd - generalHeapTop);
   bufHeapSize = freeParagraphs > heapSize ? static_cast<uint16_t>(freeParagraphs - heapSize) : 0;
@@ -43,6 +52,19 @@ TEditorApp::TEditorApp() {
   initProgram();
   disableCommands({cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind, cmReplace,
                    cmSearchAgain});
+  // Before the clipboard is made, so that its editor's lack of memory is reported.
+  editorDialog = doEditDialog;
+  clipWindow = openEditor("", false);
+  if (clipWindow) {
+    clipboard = clipWindow->editor;
+    clipboard->canUndo = false;
+  }
+  registerObjects();
+  registerViews();
+  registerDialogs();
+  registerEditors();
+
+  for (const std::string& name : files) openEditor(name, true);
 
   TEvent event;
   event.what = evCommand;
@@ -53,6 +75,8 @@ TEditorApp::TEditorApp() {
 TEditorApp::~TEditorApp() {
   // The windows give their blocks back to the buffer heap as they go, so they go first.
   doneProgram();
+  clipWindow = nullptr;
+  editorDialog = defEditorDialog;
   doneBuffers();
 }
 
@@ -60,8 +84,20 @@ void TEditorApp::handleEvent(TEvent& event) {
   TApplication::handleEvent(event);
   if (event.what != evCommand) return;
   switch (event.command) {
+    case cmOpen:
+      fileOpen();
+      break;
+    case cmNew:
+      fileNew();
+      break;
+    case cmChangeDir:
+      changeDir();
+      break;
     case cmDosShell:
       dosShell();
+      break;
+    case cmShowClip:
+      showClip();
       break;
     case cmTile:
       tile();
@@ -108,8 +144,31 @@ void TEditorApp::handleEvent(TEvent& event) {
   clearEvent(event);
 }
 
-void TEditorApp::outOfMemory() {
-  messageBox("Not enough memory for this operation.", mfError | mfOKButton);
+void TEditorApp::outOfMemory() { messageBox(outOfMemoryText, mfError | mfOKButton); }
+
+TEditWindow* TEditorApp::openEditor(std::string_view fileName, bool visible) {
+  auto* p = static_cast<TEditWindow*>(validView(new TEditWindow(desktop->getExtent(), fileName, wnNoNumber)));
+  if (!p) return nullptr;
+  if (!visible) p->hide();
+  desktop->insert(p);
+  return p;
+}
+
+void TEditorApp::fileOpen() {
+  TFileDialogRec name;
+  name.assign("*.*");
+  if (execDialog(new TFileDialog("*.*", "Open file", "~N~ame", fdOpenButton, hlOpenName), &name) != cmCancel)
+    openEditor(name.view(), true);
+}
+
+void TEditorApp::fileNew() { openEditor("", true); }
+
+void TEditorApp::changeDir() { execDialog(new TChDirDialog(cdNormal, 0), nullptr); }
+
+void TEditorApp::showClip() {
+  if (!clipWindow) return;
+  clipWindow->select();
+  clipWindow->show();
 }
 
 void TEditorApp::video() {

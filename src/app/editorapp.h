@@ -4,10 +4,12 @@
 //
 // Construction gives the buffer heap every free paragraph of the general heap above
 // heapSize, then starts the framework, disables the commands that need an active
-// editor and queues cmAboutBox, so that the start-up information box is the first
-// event handled, ahead of any key already typed. Destruction shuts the framework down
-// (every window goes, and with it every block of the buffer heap) before the buffer
-// heap itself is released.
+// editor, installs doEditDialog as the editors' dialog hook, makes the hidden clipboard
+// window, registers the stream types, opens the files it was given (each in its own
+// window, as File, Open would) and queues cmAboutBox, so that the start-up information
+// box is the first event handled, ahead of any key already typed. Destruction shuts
+// the framework down (every window goes, and with it every block of the buffer heap)
+// before the buffer heap itself is released.
 //
 // handleEvent lets the framework route every event first (menu bar, status line, the
 // active window); the commands that come back unhandled and belong to the application
@@ -16,15 +18,24 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/application.h"
+
+class TEditWindow;
 
 // Paragraphs of free general heap that the buffer heap leaves for everything else.
 inline constexpr uint16_t heapSize = 2048;
 
+inline constexpr char outOfMemoryText[] = "Not enough memory for this operation.";
+
+// The clipboard's window (its editor is the editors' clipboard), hidden until shown;
+// nullptr when it could not be made.
+extern TEditWindow* clipWindow;
+
 class TEditorApp : public TApplication {
  public:
-  TEditorApp();
+  explicit TEditorApp(const std::vector<std::string>& files = {});
   ~TEditorApp() override;
 
   void handleEvent(TEvent& event) override;
@@ -35,6 +46,18 @@ class TEditorApp : public TApplication {
   // 50-line mode.
   virtual void video();
 
+  // An edit window over the whole desktop for the file (an untitled one for an empty
+  // name), in front of the others and, unless hidden, active; nullptr when it could not
+  // be made or its file not loaded (the user has been told why).
+  TEditWindow* openEditor(std::string_view fileName, bool visible);
+  // File, Open: the file dialog ("Open file", history 100), then the chosen file.
+  void fileOpen();
+  // File, New: an untitled text.
+  void fileNew();
+  // File, Change dir: the change-directory dialog.
+  void changeDir();
+  // Edit, Show clipboard: the clipboard's window, in front.
+  void showClip();
   // The desktop's tileable windows side by side, or stacked from its top left corner.
   void tile();
   void cascade();

@@ -6,6 +6,7 @@
 #include "editors/commands.h"
 #include "editors/dialoghook.h"
 #include "editors/editor.h"
+#include "editors/editorstreams.h"
 #include "editors/editwindow.h"
 #include "editors/fileeditor.h"
 #include "editors/indicator.h"

@@ -10,6 +10,8 @@
 class TIndicator : public TView {
  public:
   explicit TIndicator(const TRect& bounds);
+  // Loads the view data only (editorstreams.h).
+  explicit TIndicator(TStream& s) : TView(s) {}
 
   void draw() override;
   TPalette& getPalette() const override;

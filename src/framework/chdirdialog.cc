@@ -51,7 +51,10 @@ TChDirDialog::TChDirDialog(uint16_t aOptions, uint8_t histId) : TDialog(TRect(0,
   showDirectory(startDir);
 }
 
-std::string TChDirDialog::lineDirectory() const { return platform::fExpand(dirInput->data, dirList->dir); }
+std::string TChDirDialog::lineDirectory() const {
+  const std::string home = platform::host().getEnv("HOME").value_or("");
+  return platform::fExpand(platform::expandHome(dirInput->data, home), dirList->dir);
+}
 
 bool TChDirDialog::showDirectory(const std::string& dir) {
   if (!platform::isDirectory(dir)) {

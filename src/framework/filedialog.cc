@@ -89,7 +89,10 @@ TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle, st
   if (!changeTo(parts.dir, leaf.empty() ? wildCard : leaf, false)) changeTo(directory, leaf, false);
 }
 
-std::string TFileDialog::getFileName() const { return platform::fExpand(fileName->data, directory); }
+std::string TFileDialog::getFileName() const {
+  const std::string home = platform::host().getEnv("HOME").value_or("");
+  return platform::fExpand(platform::expandHome(fileName->data, home), directory);
+}
 
 void TFileDialog::refuse(std::string_view msg, const std::string& param, bool report) {
   if (!report) return;

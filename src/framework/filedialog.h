@@ -18,12 +18,14 @@
 // list has the focus the line shows its focused entry ("name/" and the wild card for a
 // directory), so that accepting takes what the list shows.
 //
-// The data record is a file name of up to fileNameLen characters, a length byte first
-// (fileNameLen + 1 bytes). setData shows it in the line (a wild card or a directory is
-// applied at once); getData gives back the full path of the name in the line.
+// The data record (TFileDialogRec) is a file name of up to fileNameLen characters, a
+// length byte first (fileNameLen + 1 bytes). setData shows it in the line (a wild card
+// or a directory is applied at once); getData gives back the full path of the name in
+// the line. A name typed with "~/" in front is taken in $HOME.
 // The dialog ends with the command of the button: cmOK, cmFileOpen, cmFileReplace or
 // cmFileClear (Clear and Cancel ask nothing of the name).
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +50,25 @@ inline constexpr uint16_t cmFileClear = 802;
 // The longest file name of the data record: a full path of up to 255 characters, the
 // most a name may hold anywhere in Quill (a longer one is refused, never shortened).
 inline constexpr int fileNameLen = 255;
+
+// The file dialog's data record.
+struct TFileDialogRec {
+  uint8_t length = 0;
+  char text[fileNameLen] = {};
+
+  std::string_view view() const { return std::string_view(text, length); }
+  // Holds name if it fits; a longer one is refused whole (false, the record emptied).
+  bool assign(std::string_view name) {
+    if (name.size() > static_cast<size_t>(fileNameLen)) {
+      length = 0;
+      return false;
+    }
+    length = static_cast<uint8_t>(name.size());
+    std::copy(name.begin(), name.end(), text);
+    return true;
+  }
+};
+static_assert(sizeof(TFileDialogRec) == fileNameLen + 1);
 
 class TFileDialog : public TDialog {
  public:

@@ -1,5 +1,7 @@
 #include "framework/group.h"
 
+#include <vector>
+
 #include "framework/view.h"
 
 TGroup::TGroup(const TRect& bounds) : TView(bounds) {
@@ -247,7 +249,13 @@ void TGroup::eventError(TEvent& event) {
 bool TGroup::valid(uint16_t command) {
   if (command == cmReleasedFocus)
     return !current || !(current->options & ofValidate) || current->valid(command);
-  return !firstThat([command](TView* p) { return !p->valid(command); });
+  // A view asked may rearrange the group (a window comes to the front to show what it
+  // asks about), so each is asked once, in the order they had, until one refuses.
+  std::vector<TView*> views;
+  forEach([&views](TView* p) { views.push_back(p); });
+  for (TView* p : views)
+    if (!p->valid(command)) return false;
+  return true;
 }
 
 uint16_t TGroup::getHelpCtx() {

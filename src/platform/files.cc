@@ -543,6 +543,17 @@ FileError resolveLinks(const std::string& path, std::string& target) {
   return FileError::PathNotFound;
 }
 
+std::string expandHome(std::string_view name, std::string_view home) {
+  if (home.empty() || name.empty() || name[0] != '~' || (name.size() > 1 && name[1] != '/'))
+    return std::string(name);
+  std::string result(home);
+  if (name.size() > 1) {
+    if (result.back() == '/') result.pop_back();
+    result += name.substr(1);
+  }
+  return result;
+}
+
 PathParts fSplit(std::string_view path) {
   PathParts parts;
   size_t slash = path.rfind('/');

@@ -145,6 +145,9 @@ FileError setFileMode(const std::string& path, unsigned mode);
 // under a directory that was never asked for.
 std::string fExpand(std::string_view path);
 std::string fExpand(std::string_view path, std::string_view base);
+// A name as a user types it: "~" alone or at the start of "~/..." stands for home (when
+// home is known); any other name is left as it is.
+std::string expandHome(std::string_view name, std::string_view home);
 
 // The name path leads to through symbolic links: path itself when it is no link, else
 // the last name of the chain, a relative link taken in its own link's directory. A link

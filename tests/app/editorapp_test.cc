@@ -64,10 +64,15 @@ TEST_F(EditorApp, TheBufferHeapTakesTheFreeMemoryAbove2048Paragraphs) {
     SCOPED_TRACE(c.end - c.top);
     generalHeapTop = c.top;
     generalHeapEnd = c.end;
+    // Without a heap the clipboard's editor gets no block: its report waits for a key.
+    if (c.size == 0) host.pushKey(kbEnter);
     start<TEditorApp>();
     EXPECT_EQ(bufHeapSize, c.size);
-    EXPECT_EQ(bufHeapEnd - bufHeapPtr, c.size);  // all of it free
-    EXPECT_EQ(generalHeapEnd, c.end - c.size);   // the general heap ends below it
+    // Free but for the clipboard's empty block, its header paragraph.
+    EXPECT_EQ(bufHeapEnd - bufHeapPtr, c.size > 0 ? c.size - 1 : 0);
+    EXPECT_EQ(generalHeapEnd, c.end - c.size);  // the general heap ends below it
+    EXPECT_EQ(clipWindow != nullptr, c.size > 0);
+    EXPECT_TRUE(host.scriptEmpty());
     app.reset();
     EXPECT_EQ(generalHeapEnd, c.end);  // and gets it back at the end
   }

@@ -157,34 +157,41 @@ TEST_F(AppMenus, F10AndTheArrowsWalkTheBarAndItsMenus) {
   host.pushKey(kbDown);  // Open... to New
   host.pushKey(kbEnter);
   runApp();
-  EXPECT_EQ(recorder().unhandled, (Cmds{cmNew}));
+  EXPECT_EQ(recorder().issued, (Cmds{cmMenu, cmNew}));
+  EXPECT_TRUE(recorder().unhandled.empty());
 }
 
-// The entries whose handlers come with later parts of Quill issue their commands,
-// and no handler takes them yet.
+// Every enabled entry, key and status key issues its command, and the application
+// answers each.
 TEST_F(AppMenus, EnabledEntriesKeysAndStatusKeysIssueTheirCommands) {
   startApp();
   // A menu opened by Alt+letter (or, for the first one, a click on its title), then an
-  // entry chosen by Enter or by its hot letter.
+  // entry chosen by Enter or by its hot letter; Esc closes the dialog it opens.
   const struct {
     uint16_t open;
     const char* letter;
-  } choices[] = {{kbAltF, "\r"}, {kbAltF, "n"}, {kbAltF, "c"}, {kbAltE, "s"}, {0, "p"},
-                 {0, "l"},        {0, "t"},      {0, "c"}};
+    bool dialog;
+  } choices[] = {{kbAltF, "\r", true}, {kbAltF, "n", false}, {kbAltF, "c", true}, {kbAltE, "s", false},
+                 {0, "p", false},      {0, "l", false},      {0, "t", false},    {0, "c", false}};
   for (const auto& c : choices) {
     if (c.open)
       host.pushKey(c.open);
     else
       host.pushClick(2, 0);
     host.pushText(c.letter);
+    if (c.dialog) host.pushKey(kbEsc);
   }
   host.pushKey(kbF3);
+  host.pushKey(kbEsc);
   host.pushClick(12, 24);  // "F3 Open" on the status line
+  host.pushKey(kbEsc);
   runApp();
-  // The desk accessories' commands are the application's own: they open windows.
-  EXPECT_EQ(recorder().unhandled, (Cmds{cmOpen, cmNew, cmChangeDir, cmShowClip, cmOpen, cmOpen}));
-  for (uint16_t command : {cmPuzzle, cmCalendar, cmAsciiTab, cmCalculator})
+  // Every one is the application's own: the file entries open their dialogs and
+  // windows, the desk accessories' open windows.
+  EXPECT_TRUE(recorder().unhandled.empty());
+  for (uint16_t command : {cmOpen, cmNew, cmChangeDir, cmShowClip, cmPuzzle, cmCalendar, cmAsciiTab, cmCalculator})
     EXPECT_NE(std::find(recorder().issued.begin(), recorder().issued.end(), command), recorder().issued.end());
+  EXPECT_EQ(std::count(recorder().issued.begin(), recorder().issued.end(), cmOpen), 3);
 }
 
 TEST_F(AppMenus, DisabledEntriesAndTheirKeysIssueNothing) {
@@ -212,14 +219,15 @@ TEST_F(AppMenus, EveryKeyIssuesItsCommand) {
   const struct {
     uint16_t key;
     uint16_t command;
-  } keys[] = {{kbF3, cmOpen},       {kbF2, cmSave},     {kbShiftDel, cmCut},  {kbCtrlIns, cmCopy},
-              {kbShiftIns, cmPaste}, {kbCtrlDel, cmClear}, {kbCtrlF5, cmResize}, {kbF5, cmZoom},
-              {kbF6, cmNext},       {kbShiftF6, cmPrev}, {kbAltF3, cmClose},   {kbAltV, cmVideoMode}};
+  } keys[] = {{kbF2, cmSave},     {kbShiftDel, cmCut},  {kbCtrlIns, cmCopy},  {kbShiftIns, cmPaste},
+              {kbCtrlDel, cmClear}, {kbCtrlF5, cmResize}, {kbF5, cmZoom},       {kbF6, cmNext},
+              {kbShiftF6, cmPrev},  {kbAltF3, cmClose},   {kbAltV, cmVideoMode}, {kbF3, cmOpen}};
   Cmds want;
   for (const auto& k : keys) {
     host.pushKey(k.key);
     want.push_back(k.command);
   }
+  host.pushKey(kbEsc);  // the file dialog of the last
   runApp();
   EXPECT_EQ(recorder().issued, want);
 }

@@ -43,6 +43,20 @@ std::vector<uint8_t> ScreenTest::attrs(int x, int y, int n) const {
   return out;
 }
 
+std::string ScreenTest::messageBoxText() {
+  constexpr int boxX = 20, boxWidth = 40;
+  std::string out;
+  for (int y = 0; y < host.screen().height(); ++y) {
+    if (text(boxX, y, 1) != "║" || text(boxX + boxWidth - 1, y, 1) != "║") continue;
+    std::string s = text(boxX + 1, y, boxWidth - 2);
+    size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+    if (b == std::string::npos) continue;
+    if (!out.empty()) out += ' ';
+    out += s.substr(b, e - b + 1);
+  }
+  return out;
+}
+
 void ScreenTest::runApp() {
   host.pushCall([this] { app->endModal(cmQuit); });
   // Some input must follow for the loop to see that it ended: a mouse move without

@@ -21,6 +21,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/application.h"
@@ -62,10 +63,10 @@ class ScreenTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  template <class App = TestApp>
-  App& start() {
+  template <class App = TestApp, class... Args>
+  App& start(Args&&... args) {
     app.reset();  // the old program first: its destructor resets the globals
-    auto* p = new App();
+    auto* p = new App(std::forward<Args>(args)...);
     app.reset(p);
     return *p;
   }
@@ -79,6 +80,11 @@ class ScreenTest : public ::testing::Test {
 
   // Runs check when the program reaches this point of the script.
   void at(std::function<void()> check) { host.pushCall(std::move(check)); }
+
+  // The text of the message box centred on an 80-column screen (40 columns wide), its
+  // rows joined by single blanks; empty when no box shows.
+  std::string messageBoxText();
+
   // Runs the application until the script is used up.
   void runApp();
   // Handles one event as the program's loop would.

@@ -1,0 +1,135 @@
+#include "app/editdialogs.h"
+
+#include <string>
+
+#include "app/editorapp.h"
+#include "editors/dialoghook.h"
+#include "framework/button.h"
+#include "framework/cluster.h"
+#include "framework/desktop.h"
+#include "framework/dialog.h"
+#include "framework/filedialog.h"
+#include "framework/history.h"
+#include "framework/inputline.h"
+#include "framework/label.h"
+#include "framework/msgbox.h"
+
+namespace {
+
+// History lists of the editors' dialogs.
+constexpr uint8_t hlFindText = 10;
+constexpr uint8_t hlReplaceText = 11;
+constexpr uint8_t hlSaveAsName = 101;
+
+constexpr uint16_t errorBox = mfError | mfOKButton;
+constexpr uint16_t question = mfInformation | mfYesNoCancel;
+
+uint16_t saveAsDialog(std::string& name) {
+  TFileDialogRec rec;
+  rec.assign(name);
+  const uint16_t result =
+      execDialog(new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, hlSaveAsName), &rec);
+  if (result != cmCancel) name = rec.view();
+  return result;
+}
+
+uint16_t replacePrompt(void* info) {
+  // Not an address: the cursor's screen cell, its row in the high 16 bits.
+  const auto cell = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info));
+  const auto row = static_cast<int16_t>(cell >> 16);
+  const TRect r = replacePromptBounds(desktop->size, desktop->makeGlobal(TPoint{0, 0}).y, row);
+  return messageBoxRect(r, "Replace this occurence?", question);
+}
+
+}  // namespace
+
+uint16_t doEditDialog(int dialog, void* info) {
+  auto name = [info]() -> std::string& { return *static_cast<std::string*>(info); };
+  switch (dialog) {
+    case edOutOfMemory:
+      return messageBox(outOfMemoryText, errorBox);
+    case edReadError:
+      return messageBox("Error reading file %s.", errorBox, {name()});
+    case edWriteError:
+      return messageBox("Error writing file %s.", errorBox, {name()});
+    case edCreateError:
+      return messageBox("Error creating file %s.", errorBox, {name()});
+    case edSaveModify:
+      return messageBox("%s has been modified. Save?", question, {name()});
+    case edSaveUntitled:
+      return messageBox("Save untitled file?", question);
+    case edSaveAs:
+      return saveAsDialog(name());
+    case edFind:
+      return execDialog(createFindDialog(), info);
+    case edSearchFailed:
+      return messageBox("Search string not found.", errorBox);
+    case edReplace:
+      return execDialog(createReplaceDialog(), info);
+    case edReplacePrompt:
+      return replacePrompt(info);
+    case edFileChanged:
+      return messageBox("%s has been changed on disk. Overwrite?", mfWarning | mfYesButton | mfNoButton, {name()});
+    default:
+      return cmCancel;
+  }
+}
+
+uint16_t execDialog(TDialog* p, void* data) {
+  TView* d = application->validView(p);
+  if (!d) return cmCancel;
+  if (data) d->setData(data);
+  const uint16_t result = desktop->execView(d);
+  if (result != cmCancel && data) d->getData(data);
+  delete d;
+  return result;
+}
+
+TDialog* createFindDialog() {
+  auto* d = new TDialog(TRect(0, 0, 38, 12), "Find");
+  d->options |= ofCentered;
+  auto* findText = new TInputLine(TRect(3, 3, 32, 4), 80);
+  d->insert(findText);
+  d->insert(new TLabel(TRect(2, 2, 15, 3), "~T~ext to find", findText));
+  d->insert(new THistory(TRect(32, 3, 35, 4), findText, hlFindText));
+  d->insert(new TCheckBoxes(TRect(3, 5, 35, 7), {"~C~ase sensitive", "~W~hole words only"}));
+  d->insert(new TButton(TRect(14, 9, 24, 11), "O~K~", cmOK, bfDefault));
+  d->insert(new TButton(TRect(26, 9, 36, 11), "Cancel", cmCancel, bfNormal));
+  return d;
+}
+
+TDialog* createReplaceDialog() {
+  auto* d = new TDialog(TRect(0, 0, 40, 16), "Replace");
+  d->options |= ofCentered;
+  auto* findText = new TInputLine(TRect(3, 3, 34, 4), 80);
+  d->insert(findText);
+  d->insert(new TLabel(TRect(2, 2, 15, 3), "~T~ext to find", findText));
+  d->insert(new THistory(TRect(34, 3, 37, 4), findText, hlFindText));
+  auto* newText = new TInputLine(TRect(3, 6, 34, 7), 80);
+  d->insert(newText);
+  d->insert(new TLabel(TRect(2, 5, 12, 6), "~N~ew text", newText));
+  d->insert(new THistory(TRect(34, 6, 37, 7), newText, hlReplaceText));
+  d->insert(new TCheckBoxes(TRect(3, 8, 37, 12), {"~C~ase sensitive", "~W~hole words only",
+                                                  "~P~rompt on replace", "~R~eplace all"}));
+  d->insert(new TButton(TRect(17, 13, 27, 15), "O~K~", cmOK, bfDefault));
+  d->insert(new TButton(TRect(28, 13, 38, 15), "Cancel", cmCancel, bfNormal));
+  return d;
+}
+
+TRect replacePromptBounds(TPoint size, int desktopTop, int cursorRow) {
+  TRect top(0, 1, 40, 8);
+  top.move((size.x - 40) / 2, 0);
+  TRect low = top;
+  low.move(0, size.y - 8 - 2);
+  // The second screen row below the box at the top.
+  const int t = desktopTop + top.b.y + 1;
+  const int row = cursorRow - desktopTop;
+  TRect below = top, above = top;
+  below.move(0, row + 1 - top.a.y);
+  above.move(0, row - top.b.y);
+  const TRect places[] = {cursorRow <= t ? low : top, cursorRow <= t ? top : low, below, above};
+  for (const TRect& r : places) {
+    if (r.a.y >= 0 && r.b.y <= size.y && (row < r.a.y || row >= r.b.y)) return r;
+  }
+  return places[0];
+}
