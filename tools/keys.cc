@@ -112,6 +112,8 @@ std::string describe(const InputEvent& e) {
     case InputEvent::Kind::Resize:
       std::snprintf(buf, sizeof buf, "resize to %d x %d", e.width, e.height);
       return buf;
+    case InputEvent::Kind::HangUp:
+      return "hang-up";
   }
   return "";
 }
@@ -158,6 +160,7 @@ int main() {
     terminal.flush();
     InputEvent e;
     if (!terminal.waitInput(e, -1)) continue;
+    if (e.kind == InputEvent::Kind::HangUp) terminal.endProgram();
     bool ctrlC = e.kind == InputEvent::Kind::Key && e.keyCode == kbCtrlC;
     if (ctrlC && quitArmed) break;
     quitArmed = ctrlC;

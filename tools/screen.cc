@@ -37,6 +37,9 @@ std::string describe(const InputEvent& e) {
     case InputEvent::Kind::Resize:
       std::snprintf(buf, sizeof buf, "resize %dx%d", e.width, e.height);
       break;
+    case InputEvent::Kind::HangUp:
+      std::snprintf(buf, sizeof buf, "hang-up");
+      break;
   }
   return buf;
 }
@@ -91,6 +94,7 @@ int main() {
     term.flush();
     InputEvent e;
     if (!term.waitInput(e, -1)) continue;
+    if (e.kind == InputEvent::Kind::HangUp) term.endProgram();
     if (e.kind == InputEvent::Kind::Key) {
       char ch = static_cast<char>(e.keyCode & 0xFF);
       if (ch == 'q') break;

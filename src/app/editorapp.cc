@@ -144,6 +144,13 @@ void TEditorApp::handleEvent(TEvent& event) {
   clearEvent(event);
 }
 
+void TEditorApp::hangUp() {
+  desktop->forEach([](TView* v) {
+    auto* w = dynamic_cast<TEditWindow*>(v);
+    if (w && w->editor->modified) w->editor->saveRescueCopy();
+  });
+}
+
 void TEditorApp::outOfMemory() { messageBox(outOfMemoryText, mfError | mfOKButton); }
 
 TEditWindow* TEditorApp::openEditor(std::string_view fileName, bool visible) {

@@ -39,6 +39,9 @@ class TEditorApp : public TApplication {
   ~TEditorApp() override;
 
   void handleEvent(TEvent& event) override;
+  // The terminal hung up or Quill was told to end: every modified text is written to a
+  // rescue file beside its own (NAME.save), since nothing can be asked any more.
+  void hangUp() override;
   void initMenuBar() override;
   void initStatusLine() override;
   void outOfMemory() override;

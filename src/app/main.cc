@@ -1,8 +1,9 @@
-// Quill's program body: the terminal, the one application object, its run, its end and
-// the farewell. No command line is read.
+// Quill's program body: the command line, the terminal, the one application object, its
+// run, its end and the farewell.
 #include <cstdio>
 #include <optional>
 
+#include "app/commandline.h"
 #include "app/editorapp.h"
 #include "platform/terminal.h"
 
@@ -14,14 +15,28 @@ std::optional<TEditorApp> editorApp;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const CommandLine line = parseCommandLine(argc, argv);
+  switch (line.action) {
+    case CommandLine::Action::Help:
+      std::fputs(usageText, stdout);
+      return 0;
+    case CommandLine::Action::Version:
+      std::puts("quill 2.54");
+      return 0;
+    case CommandLine::Action::Fail:
+      std::fprintf(stderr, "quill: %s\n%s", line.error.c_str(), usageText);
+      return 2;
+    case CommandLine::Action::Run:
+      break;
+  }
   platform::TerminalPlatform terminal;
   if (!terminal.ok()) {
     std::fputs("quill: there is no terminal to run on\n", stderr);
     return 1;
   }
   platform::setHost(&terminal);
-  editorApp.emplace();
+  editorApp.emplace(line.files);
   editorApp->run();
   editorApp.reset();
   bye();

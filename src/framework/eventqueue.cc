@@ -74,6 +74,8 @@ TEventQueue::Result TEventQueue::wait(TEvent& event) {
       return takeQueued(event) ? Result::Event : Result::Nothing;
     case platform::InputEvent::Kind::Resize:
       return Result::Resize;
+    case platform::InputEvent::Kind::HangUp:
+      return Result::HangUp;
     case platform::InputEvent::Kind::Mouse:
       convertMouse(event);
       return Result::Event;

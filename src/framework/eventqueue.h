@@ -17,7 +17,8 @@
 
 class TEventQueue {
  public:
-  enum class Result { Event, Resize, Nothing };
+  // HangUp: the terminal hung up or the program was told to end (platform/input.h).
+  enum class Result { Event, Resize, HangUp, Nothing };
 
   // The next event that needs no waiting (the rest of a paste), if any.
   bool takeQueued(TEvent& event);

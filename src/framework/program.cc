@@ -167,6 +167,10 @@ void TProgram::nextEvent(TEvent& event) {
       case TEventQueue::Result::Resize:
         screenChanged();
         break;
+      case TEventQueue::Result::HangUp:
+        hangUp();
+        platform::host().endProgram();
+        break;
       case TEventQueue::Result::Nothing:
         break;
     }
@@ -176,6 +180,8 @@ void TProgram::nextEvent(TEvent& event) {
 void TProgram::putEvent(TEvent& event) { pending_ = event; }
 
 void TProgram::eventError(TEvent&) {}
+
+void TProgram::hangUp() {}
 
 TPalette& TProgram::getPalette() const { return appPalettes[appPalette]; }
 

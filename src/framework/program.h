@@ -54,6 +54,10 @@ class TProgram : public TGroup {
   void eventError(TEvent& event) override;
   TPalette& getPalette() const override;
   virtual void idle();
+  // The terminal hung up or the program was told to end: the last moment to keep what
+  // would be lost, with nothing left to ask. The program then ends (endProgram of the
+  // platform) without asking its views. The default keeps nothing.
+  virtual void hangUp();
 
   // Answers p when it can be used; else destroys it and answers nullptr: when memory
   // is low (after outOfMemory) or when p is not valid(cmValid).

@@ -126,6 +126,12 @@ bool HeadlessPlatform::waitInput(InputEvent& event, int timeoutMs) {
   }
 }
 
+void HeadlessPlatform::endProgram() {
+  suspend();
+  ended = true;
+  throw ProgramEnded();
+}
+
 void HeadlessPlatform::delay(int ms) {
   totalDelayMs += ms;
   nowMs_ += ms;

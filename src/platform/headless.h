@@ -25,6 +25,12 @@ class ScriptExhausted : public std::runtime_error {
   ScriptExhausted() : std::runtime_error("the program waited for input after the script ended") {}
 };
 
+// Thrown by endProgram, where the real platform would end the process.
+class ProgramEnded : public std::runtime_error {
+ public:
+  ProgramEnded() : std::runtime_error("the program ended after a hang-up") {}
+};
+
 class HeadlessPlatform : public Platform {
  public:
   explicit HeadlessPlatform(int width = 80, int height = 25);
@@ -44,6 +50,8 @@ class HeadlessPlatform : public Platform {
   // Press at (x1, y1), moves along the way to (x2, y2), release there.
   void pushDrag(int x1, int y1, int x2, int y2, uint8_t button = mbLeftButton);
   void pushPaste(std::string text);
+  // The terminal hangs up (SIGHUP) when the event is delivered.
+  void pushHangUp() { pushEvent(InputEvent::hangUp()); }
   // The screen changes size when the event is delivered.
   void pushResize(int width, int height);
   // Time passes: the clock moves on by ms when the program reaches this point.
@@ -88,6 +96,7 @@ class HeadlessPlatform : public Platform {
     int ms;
   };
   int flushCount = 0;
+  bool ended = false;  // endProgram was called
   int bellCount = 0;
   int suspendCount = 0;
   int resumeCount = 0;
@@ -117,6 +126,8 @@ class HeadlessPlatform : public Platform {
   void consoleAttr(uint8_t attr) override { consoleAttr_ = attr; }
   void consoleWrite(std::string_view text) override;
   bool lowMemory() override { return lowMemory_; }
+  // Leaves full-screen mode and throws ProgramEnded.
+  void endProgram() override;
 
  private:
   struct Wait {

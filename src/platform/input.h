@@ -1,6 +1,7 @@
 #pragma once
 // What the platform delivers to the framework: keys as 16-bit key codes with the shift
-// state, mouse reports, pasted text and screen resizes.
+// state, mouse reports, pasted text, screen resizes, and the news that the terminal
+// hung up or the program was told to end.
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,9 @@ inline constexpr uint8_t mbMiddleButton = 0x04;
 enum class MouseAction : uint8_t { Press, Release, Move, WheelUp, WheelDown };
 
 struct InputEvent {
-  enum class Kind : uint8_t { Key, Mouse, Paste, Resize };
+  // HangUp: SIGHUP, SIGTERM or the terminal gone. Nothing can be asked any more; the
+  // program keeps what it must and calls Platform::endProgram().
+  enum class Kind : uint8_t { Key, Mouse, Paste, Resize, HangUp };
   Kind kind = Kind::Key;
 
   // Key: the 16-bit key code (platform/keycodes.h). Key and mouse: kb*Shift bits.
@@ -57,6 +60,11 @@ struct InputEvent {
     InputEvent e;
     e.kind = Kind::Paste;
     e.text = std::move(text);
+    return e;
+  }
+  static InputEvent hangUp() {
+    InputEvent e;
+    e.kind = Kind::HangUp;
     return e;
   }
   static InputEvent resize(int width, int height) {

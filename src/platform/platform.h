@@ -82,6 +82,10 @@ class Platform {
 
   // --- The low-memory signal: true while memory is short.
   virtual bool lowMemory() = 0;
+
+  // --- The end after a hang-up (InputEvent::Kind::HangUp): leaves full-screen mode and
+  // ends the process as the signal that asked for it would have.
+  virtual void endProgram() = 0;
 };
 
 // The platform in use. main() and the tests install one before anything draws.

@@ -58,6 +58,7 @@ struct SignalShared {
   char restore[2][512] = {};
   size_t restoreLength[2] = {0, 0};
   volatile sig_atomic_t savedValid = 0;
+  volatile sig_atomic_t endSignal = 0;  // SIGHUP or SIGTERM arrived: the program is to end
   termios saved{};
   int ttyFd = -1;
   int notifyFd = -1;  // the self-pipe's write end
@@ -87,6 +88,22 @@ void onFatalSignal(int sig) {
   int saved = errno;
   restoreFromSignal();
   ::raise(sig);
+  errno = saved;
+}
+
+// SIGHUP and SIGTERM: the main loop hears of it (the flag, and a byte that wakes its
+// poll) and ends the program once it has kept what it must. Should a second one come,
+// that did not happen: the terminal is restored and the program ends now.
+void onEndSignal(int sig) {
+  int saved = errno;
+  if (shared.endSignal) {
+    restoreFromSignal();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+  }
+  shared.endSignal = sig;
+  char c = 'e';
+  if (shared.notifyFd >= 0) (void)::write(shared.notifyFd, &c, 1);
   errno = saved;
 }
 
@@ -120,10 +137,11 @@ void onStopSignal(int) {
 
 void restoreAtExit() { restoreFromSignal(); }
 
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                 SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+constexpr int kFatalSignals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kEndSignals[] = {SIGHUP, SIGTERM};
 constexpr int kNotifySignals[] = {SIGWINCH, SIGCONT};
-constexpr int kHandled = sizeof kFatalSignals / sizeof(int) + sizeof kNotifySignals / sizeof(int) + 1;
+constexpr int kHandled = sizeof kFatalSignals / sizeof(int) + sizeof kEndSignals / sizeof(int) +
+                         sizeof kNotifySignals / sizeof(int) + 1;
 
 // A tcsetattr from a background process would stop it with SIGTTOU.
 class BlockTtou {
@@ -262,6 +280,7 @@ TerminalPlatform::TerminalPlatform(TerminalOptions options)
       ++t.oldCount;
     };
     for (int sig : kFatalSignals) install(sig, onFatalSignal, SA_RESETHAND | SA_ONSTACK);
+    for (int sig : kEndSignals) install(sig, onEndSignal, SA_ONSTACK);
     for (int sig : kNotifySignals) install(sig, onNotifySignal, SA_RESTART);
     install(SIGTSTP, onStopSignal, SA_RESTART);
     static bool exitHooks = false;
@@ -514,6 +533,10 @@ bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
       handleSignalBytes();
       signalled = false;
     }
+    if (shared.endSignal && t.signals) {
+      event = InputEvent::hangUp();
+      return true;
+    }
     if (resizePending_) {
       resizePending_ = false;
       event = InputEvent::resize(screen_.width(), screen_.height());
@@ -592,8 +615,22 @@ TimeOfDay TerminalPlatform::timeOfDay() {
 void TerminalPlatform::delay(int ms) {
   if (ms <= 0) return;
   timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  // A request to end cuts the wait short.
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR && !shared.endSignal) {
   }
+}
+
+void TerminalPlatform::endProgram() {
+  const int sig = shared.endSignal ? static_cast<int>(shared.endSignal) : SIGTERM;
+  suspend();
+  if (consoleColoured_) send("\x1b[0m");
+  ::signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);
 }
 
 void TerminalPlatform::tone(int, int ms) {

@@ -54,7 +54,10 @@ struct TerminalOptions {
 
 // TerminalPlatform is the one class that works on the tty. It starts suspended (the
 // terminal as it found it); resume() enters full-screen mode and suspend() restores the
-// terminal exactly, as do the destructor, exit(), and every fatal signal. While resumed
+// terminal exactly, as do the destructor, exit(), and every fatal signal. SIGHUP and
+// SIGTERM (and the terminal gone) only set a flag, which waitInput delivers as a
+// HangUp event so that the program can keep its texts before endProgram(); a second
+// such signal ends the program at once, as a fatal one does. While resumed
 // it keeps the kitty keyboard protocol (or xterm's modifyOtherKeys) enabled when the
 // terminal has it, answers the terminal's replies itself, and sends each frame in one
 // write, nothing at all when the frame did not change.
@@ -93,6 +96,7 @@ class TerminalPlatform : public Platform {
   void consoleAttr(uint8_t attr) override;
   void consoleWrite(std::string_view text) override;
   bool lowMemory() override { return false; }
+  [[noreturn]] void endProgram() override;
 
  private:
   struct Tty;

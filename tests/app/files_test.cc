@@ -483,3 +483,36 @@ TEST_F(EditDialogs, ADialogThatCannotBeUsedIsCancelledUnrun) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- The hang-up
+
+TEST_F(AppFiles, AHangUpWritesEveryModifiedTextToARescueFileAndEnds) {
+  tmp.write("a.txt", "a\n");
+  tmp.write("b.txt", "b\n");
+  startApp();
+  for (const char* name : {"a.txt\r", "b.txt\r"}) {
+    host.pushKey(kbF3);
+    host.pushText(name);
+  }
+  host.pushText("+");  // b only
+  host.pushKey(kbAltF);
+  host.pushText("n");
+  host.pushText("draft\r");
+  host.pushKey(kbAltF);
+  host.pushText("n");  // untitled and unmodified
+  // The hang-up comes in the middle of a question.
+  host.pushKey(kbAltX);
+  host.pushHangUp();
+  EXPECT_THROW(app->run(), platform::ProgramEnded);
+  EXPECT_TRUE(host.ended);
+  EXPECT_TRUE(host.suspended()) << "the terminal is given back";
+  EXPECT_EQ(slurp(tmp / "b.txt.save"), "+b\n");
+  EXPECT_EQ(slurp(tmp / "quill.save"), "draft\n");
+  EXPECT_FALSE(fs::exists(tmp / "a.txt.save"));
+  EXPECT_FALSE(fs::exists(tmp / "quill.save1"));
+  EXPECT_EQ(slurp(tmp / "b.txt"), "b\n") << "the file itself is left alone";
+}
+
+}  // namespace

@@ -363,6 +363,46 @@ TEST(TerminalPlatformDeathTest, AnInterruptGivesTheConsoleColourBack) {
   EXPECT_EQ(escaped(out.substr(colour)), "\\e[0;93;40;5mbye\\e[0m");
 }
 
+// SIGTERM and SIGHUP only note that the program is to end: the next wait for input
+// answers a hang-up, and endProgram then gives the terminal back and ends the process
+// by that signal.
+TEST(TerminalPlatformDeathTest, AnEndSignalComesAsAHangUpBeforeTheProgramEnds) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    PseudoTerminal pty(40, 10);
+    ASSERT_TRUE(pty.ok());
+    EXPECT_EXIT(
+        {
+          TerminalPlatform term(TerminalOptions{pty.terminalFd(), nullptr, lookup({{"TERM", "xterm"}}), true});
+          term.resume();
+          std::raise(sig);
+          InputEvent e;
+          if (!term.waitInput(e, 1000) || e.kind != InputEvent::Kind::HangUp) std::_Exit(3);
+          term.endProgram();
+        },
+        testing::KilledBySignal(sig), "");
+    const std::string out = pty.receive();
+    EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << escaped(out);
+  }
+}
+
+// A second one before the program has ended means it did not hear the first: the
+// terminal is given back and the process ends at once.
+TEST(TerminalPlatformDeathTest, ASecondEndSignalEndsAtOnce) {
+  PseudoTerminal pty(40, 10);
+  ASSERT_TRUE(pty.ok());
+  EXPECT_EXIT(
+      {
+        TerminalPlatform term(TerminalOptions{pty.terminalFd(), nullptr, lookup({{"TERM", "xterm"}}), true});
+        term.resume();
+        std::raise(SIGTERM);
+        std::raise(SIGTERM);
+        std::_Exit(3);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  const std::string out = pty.receive();
+  EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << escaped(out);
+}
+
 TEST(TerminalPlatform, RunsProgramsAndAnswersTheirStatus) {
   OnPty t;
   EXPECT_EQ(t.term.runProgram("true"), 0);

@@ -28,6 +28,9 @@ inline void PrintTo(const InputEvent& e, std::ostream* os) {
     case InputEvent::Kind::Resize:
       *os << "resize " << e.width << "x" << e.height;
       return;
+    case InputEvent::Kind::HangUp:
+      *os << "hang-up";
+      return;
   }
 }
 
