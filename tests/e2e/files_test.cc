@@ -1,0 +1,93 @@
+// Quill on files in a real terminal: a file named on the command line is edited and
+// saved with its backup, another is opened through the file dialog by keys, quitting
+// asks about the modified text, and a hang-up rescues what was not saved.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/tempdir.h"
+#include "tmux.h"
+
+namespace {
+
+// Generous, for a loaded machine: each wait ends as soon as the screen shows its text.
+constexpr int kPatience = 15000;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string quillIn(const TempDir& dir, const std::string& file) {
+  return "cd " + shellQuote(dir.path()) + " && env -u COLORTERM -u NO_COLOR " + shellQuote(quillBinary("quill")) +
+         " " + file;
+}
+
+TEST(QuillOnFiles, EditsSavesWithABackupOpensAnotherAndAsksBeforeQuitting) {
+  TempDir dir;
+  dir.write("notes.txt", "first line\n");
+  Tmux tmux{80, 25, quillIn(dir, "notes.txt")};
+  ASSERT_TRUE(tmux.ok()) << tmux.error();
+  ASSERT_TRUE(tmux.waitFor("Quill text editor, version 2.54", kPatience)) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("║first line", kPatience)) << tmux.capture();
+  EXPECT_NE(tmux.lines().at(1).find(" " + dir / "notes.txt" + " "), std::string::npos) << tmux.capture();
+
+  tmux.sendText("typed ");
+  ASSERT_TRUE(tmux.waitFor("║typed first line", kPatience)) << tmux.capture();
+  tmux.sendKeys({"F2"});
+  ASSERT_TRUE(tmux.waitUntil([&] { return slurp(dir / "notes.txt") == "typed first line\n"; }, kPatience))
+      << slurp(dir / "notes.txt");
+  EXPECT_EQ(slurp(dir / "notes.BAK"), "first line\n");
+
+  // A second file, by name through the file dialog.
+  tmux.sendKeys({"F3"});
+  ASSERT_TRUE(tmux.waitFor("Open file", kPatience)) << tmux.capture();
+  tmux.sendText("other.txt");
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor(" " + dir / "other.txt" + " ", kPatience)) << tmux.capture();
+  tmux.sendText("more");
+  ASSERT_TRUE(tmux.waitFor("║more", kPatience)) << tmux.capture();
+
+  // Alt+X asks about it; Yes saves it, and Quill says goodbye.
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("modified. Save?", kPatience)) << tmux.capture();
+  tmux.sendText("y");
+  ASSERT_TRUE(tmux.waitFor("Thank You for Using Quill", kPatience)) << tmux.capture();
+  EXPECT_EQ(slurp(dir / "other.txt"), "more");
+  ASSERT_TRUE(tmux.waitUntil([&] { return tmux.deadStatus().has_value(); }, kPatience)) << tmux.capture();
+  EXPECT_EQ(tmux.deadStatus(), 0);
+}
+
+TEST(QuillOnFiles, AHangUpLeavesTheTextInARescueFileAndTheTerminalRestored) {
+  TempDir dir;
+  dir.write("notes.txt", "first line\n");
+  Tmux tmux{80, 25, "env PS1='sh> ' /bin/sh"};
+  ASSERT_TRUE(tmux.ok()) << tmux.error();
+  ASSERT_TRUE(tmux.waitFor("sh>", kPatience)) << tmux.capture();
+  // Quill in the shell's foreground, its process id left in a file.
+  tmux.sendText("cd " + shellQuote(dir.path()) + " && sh -c \"echo \\$\\$ > quill.pid; exec env -u COLORTERM " +
+                shellQuote(quillBinary("quill")) + " notes.txt\"");
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("Quill text editor, version 2.54", kPatience)) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  tmux.sendText("unsaved ");
+  ASSERT_TRUE(tmux.waitFor("║unsaved first line", kPatience)) << tmux.capture();
+
+  std::string pid = slurp(dir / "quill.pid");
+  while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+  ASSERT_FALSE(pid.empty());
+  ASSERT_EQ(runShell("kill -HUP " + pid).status, 0);
+
+  ASSERT_TRUE(tmux.waitUntil([&] { return !tmux.alternateOn(); }, kPatience)) << tmux.capture();
+  EXPECT_EQ(slurp(dir / "notes.txt.save"), "unsaved first line\n");
+  EXPECT_EQ(slurp(dir / "notes.txt"), "first line\n");
+  EXPECT_EQ(tmux.format("#{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag}"), "0 0 0");
+  tmux.sendText("echo answer-$((6*7))");
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("\nanswer-42", kPatience)) << tmux.capture();
+}
+
+}  // namespace
