@@ -19,71 +19,18 @@
 #include "platform/frame_encoder.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
+#include "bench_support.h"
 #include "support/allocation_count.h"
 
 
 namespace {
 
-// The benchmark text: lines of lower-case words numbered L0001 onwards, each exactly
-// 39 characters, made by a fixed linear congruential generator, cut at 65520 bytes.
-std::string benchText() {
-  static const char* const words[] = {
-      "alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel", "india", "juliet",
-      "kilo", "lima", "mike", "november", "oscar", "papa", "quebec", "romeo", "sierra", "tango",
-      "uniform", "victor", "whiskey", "xray", "yankee", "zulu", "window", "menu", "dialog",
-      "desktop", "editor", "buffer", "cursor", "screen", "mouse", "key", "line", "file", "text",
-      "view", "group", "stream", "scroll", "page", "frame", "border", "title", "status", "clock",
-      "calc", "note", "find", "replace", "undo", "redo", "copy", "paste", "cut", "block", "mark",
-      "indent", "tab", "space", "word", "char", "byte", "open", "close", "save", "load", "quit",
-      "help", "zoom", "tile", "cascade", "next", "prev", "move", "size"};
-  const size_t wordCount = sizeof words / sizeof words[0];
-  uint32_t seed = 20240601;
-  auto below = [&seed](uint32_t n) {
-    seed = 1664525u * seed + 1013904223u;
-    return (seed >> 8) % n;
-  };
-  std::string text;
-  for (int number = 1; text.size() < maxBufSize; ++number) {
-    char head[16];
-    std::snprintf(head, sizeof head, "L%04d", number);
-    std::string line = head;
-    for (;;) {
-      const char* w = words[below(wordCount)];
-      if (line.size() + 1 + std::strlen(w) > 39) break;
-      line += ' ';
-      line += w;
-    }
-    const size_t gap = 39 - line.size();
-    if (gap == 1) {
-      line += '.';
-    } else if (gap >= 2) {
-      line += ' ';
-      for (size_t i = 0; i < gap - 1; ++i) line += static_cast<char>('a' + below(26));
-    }
-    text += line + "\r\n";
-  }
-  text.resize(maxBufSize);
-  return text;
-}
+using quillbench::benchText;
+using quillbench::EncodingHost;
 
 class BenchApp : public TApplication {
  public:
   BenchApp() { initProgram(); }
-};
-
-// The headless screen, each flush encoded as the terminal would send it.
-class EncodingHost : public platform::HeadlessPlatform {
- public:
-  using HeadlessPlatform::HeadlessPlatform;
-  void flush() override {
-    HeadlessPlatform::flush();
-    out.clear();
-    encoder.encode(screen(), out);
-    bytes += out.size();
-  }
-  platform::FrameEncoder encoder{{platform::ColorMode::Ansi16, true, false}};
-  std::string out;
-  size_t bytes = 0;
 };
 
 // An 80x25 headless screen with one editor window covering the desktop, holding the

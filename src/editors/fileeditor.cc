@@ -97,14 +97,21 @@ bool TFileEditor::loadFile() {
   if (lineEnds == LineEnds::Unix) length += static_cast<size_t>(std::count(bytes.begin(), bytes.end(), LF));
   if (length > maxBufSize || !setBufSize(static_cast<uint16_t>(length))) return loadFailed(edOutOfMemory);
 
-  // The text goes behind the gap, where setBufLen expects it.
+  // The text goes behind the gap, where setBufLen expects it; each LF of a Unix file
+  // gets its CR, one line's run at a time.
   char* out = buffer + bufSize - length;
-  if (lineEnds == LineEnds::Dos) {
-    std::memcpy(out, bytes.data(), length);
-  } else {
-    for (char c : bytes) {
-      if (c == LF) *out++ = CR;
-      *out++ = c;
+  const char* in = bytes.data();
+  const char* const end = in + bytes.size();
+  while (in < end) {
+    const char* lf = lineEnds == LineEnds::Unix ? static_cast<const char*>(std::memchr(in, LF, end - in)) : nullptr;
+    const size_t run = static_cast<size_t>((lf ? lf : end) - in);
+    std::memcpy(out, in, run);
+    out += run;
+    in += run;
+    if (lf) {
+      *out++ = CR;
+      *out++ = LF;
+      ++in;
     }
   }
   setBufLen(static_cast<uint16_t>(length));
@@ -115,13 +122,19 @@ std::string TFileEditor::fileText() const {
   std::string text(buffer, curPtr);
   text.append(buffer + curPtr + gapLen, bufLen - curPtr);
   if (lineEnds == LineEnds::Unix) {
-    // The cursor never stands between CR and LF, so no pair is split by the gap.
-    size_t out = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == CR && i + 1 < text.size() && text[i + 1] == LF) continue;
-      text[out++] = text[i];
+    // Each CR LF loses its CR, one line's run at a time.
+    char* out = text.data();
+    const char* in = text.data();
+    const char* const end = in + text.size();
+    while (in < end) {
+      const char* cr = static_cast<const char*>(std::memchr(in, CR, end - in));
+      while (cr && cr + 1 < end && cr[1] != LF) cr = static_cast<const char*>(std::memchr(cr + 1, CR, end - cr - 1));
+      const char* stop = cr && cr + 1 < end ? cr : end;
+      std::memmove(out, in, static_cast<size_t>(stop - in));
+      out += stop - in;
+      in = stop == end ? end : stop + 1;  // past the CR; its LF follows
     }
-    text.resize(out);
+    text.resize(static_cast<size_t>(out - text.data()));
   }
   return text;
 }
