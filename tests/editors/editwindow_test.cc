@@ -9,6 +9,7 @@
 #include "editors/editors.h"
 #include "framework/button.h"
 #include "framework/dialog.h"
+#include "framework/streams.h"
 #include "framework/scrollbar.h"
 #include "platform/keycodes.h"
 #include "support/editor_support.h"
@@ -81,14 +82,37 @@ TEST_F(EditWindowTest, ASavedAsTextShowsItsNewNameAtOnce) {
   TEditWindow* w = open("");
   quilltest::DialogRecorder named;
   const std::string chosen = tmp / "chosen.txt";
-  named.respond = [&chosen](int dialog, void* info) -> uint16_t {
-    if (dialog == edSaveAs) *static_cast<std::string*>(info) = chosen;
+  std::string name = tmp / "no/such/dir/chosen.txt";
+  named.respond = [&name](int dialog, void* info) -> uint16_t {
+    if (dialog == edSaveAs) *static_cast<std::string*>(info) = name;
     return cmOK;
   };
   w->editor->insertText("x", 1, false);
+  // A Save as that fails keeps the old name, and the title with it.
+  send(commandEvent(cmSaveAs));
+  EXPECT_NE(row(1).find(" Untitled "), std::string::npos) << row(1);
+  EXPECT_TRUE(w->editor->modified);
+  name = chosen;
   send(commandEvent(cmSaveAs));
   EXPECT_NE(row(1).find(" " + chosen + " "), std::string::npos) << row(1);
   EXPECT_FALSE(w->editor->modified);
+}
+
+TEST_F(EditWindowTest, AStoredIndicatorLoadsShowingTheStartAndNoMark) {
+  registerObjects();
+  registerEditors();
+  TIndicator stored(TRect(2, 19, 16, 20));
+  stored.setValue({9, 999}, true);
+  TMemoryStream out;
+  out.put(&stored);
+  TMemoryStream in(out.view());
+  std::unique_ptr<TIndicator> loaded(in.getAs<TIndicator>());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(in.status, stOk);
+  EXPECT_EQ(loaded->getBounds(), stored.getBounds());
+  EXPECT_EQ(loaded->location, TPoint(0, 0));
+  EXPECT_FALSE(loaded->modified);
+  EXPECT_EQ(loaded->growMode, stored.growMode);
 }
 
 TEST_F(EditWindowTest, ClosingTheClipboardOnlyHidesIt) {

@@ -369,6 +369,14 @@ TEST_F(FileDialogs, HandsBackTheFullPathOfTheChosenName) {
   }
 }
 
+TEST_F(FileDialogs, ANameTypedWithATildeIsTakenInHome) {
+  const std::string home = dir.mkdir("home");
+  host.setEnv("HOME", home);
+  open();
+  EXPECT_EQ(run([](auto& h) { h.pushText("~/notes.txt\r"); }), cmFileOpen);
+  EXPECT_EQ(handedBack(), home + "/notes.txt");
+}
+
 TEST_F(FileDialogs, TheRecordNamesTheFileToSaveAndTheDialogEndsWithItsButton) {
   // A save-as dialog given the editor's file name: the line shows it, the list shows
   // its directory, and OK hands it back whole.

@@ -64,6 +64,21 @@ TEST(FExpand, ResolvesByNameAgainstTheBase) {
     EXPECT_EQ(fExpand(c.path, c.base), c.expanded) << c.path << " in " << c.base;
 }
 
+TEST(ExpandHome, TildeAloneOrBeforeASlashIsHome) {
+  struct Case {
+    const char* name;
+    const char* home;
+    const char* expanded;
+  };
+  const Case cases[] = {
+      {"~/notes.txt", "/home/u", "/home/u/notes.txt"}, {"~", "/home/u", "/home/u"},
+      {"~/", "/home/u/", "/home/u/"},                  {"~other/x", "/home/u", "~other/x"},
+      {"a/~/b", "/home/u", "a/~/b"},                   {"~/x", "", "~/x"},  // home unknown
+      {"", "/home/u", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(expandHome(c.name, c.home), c.expanded) << c.name;
+}
+
 TEST(FExpand, UsesTheCurrentDirectory) {
   TempDir tmp;
   InDirectory in(tmp.path());
