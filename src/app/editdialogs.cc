@@ -1,6 +1,7 @@
 #include "app/editdialogs.h"
 
 #include <string>
+#include <string_view>
 
 #include "app/editorapp.h"
 #include "editors/dialoghook.h"
@@ -85,34 +86,40 @@ uint16_t execDialog(TDialog* p, void* data) {
   return result;
 }
 
+namespace {
+
+// An input line of up to 80 characters, its label and, right of it, its history button.
+void insertTextLine(TDialog* d, const TRect& line, const TRect& label, std::string_view text, uint8_t history) {
+  auto* input = new TInputLine(line, 80);
+  d->insert(input);
+  d->insert(new TLabel(label, text, input));
+  d->insert(new THistory(TRect(line.b.x, line.a.y, line.b.x + 3, line.b.y), input, history));
+}
+
+void insertOkCancel(TDialog* d, const TRect& ok, const TRect& cancel) {
+  d->insert(new TButton(ok, "O~K~", cmOK, bfDefault));
+  d->insert(new TButton(cancel, "Cancel", cmCancel, bfNormal));
+}
+
+}  // namespace
+
 TDialog* createFindDialog() {
   auto* d = new TDialog(TRect(0, 0, 38, 12), "Find");
   d->options |= ofCentered;
-  auto* findText = new TInputLine(TRect(3, 3, 32, 4), 80);
-  d->insert(findText);
-  d->insert(new TLabel(TRect(2, 2, 15, 3), "~T~ext to find", findText));
-  d->insert(new THistory(TRect(32, 3, 35, 4), findText, hlFindText));
+  insertTextLine(d, TRect(3, 3, 32, 4), TRect(2, 2, 15, 3), "~T~ext to find", hlFindText);
   d->insert(new TCheckBoxes(TRect(3, 5, 35, 7), {"~C~ase sensitive", "~W~hole words only"}));
-  d->insert(new TButton(TRect(14, 9, 24, 11), "O~K~", cmOK, bfDefault));
-  d->insert(new TButton(TRect(26, 9, 36, 11), "Cancel", cmCancel, bfNormal));
+  insertOkCancel(d, TRect(14, 9, 24, 11), TRect(26, 9, 36, 11));
   return d;
 }
 
 TDialog* createReplaceDialog() {
   auto* d = new TDialog(TRect(0, 0, 40, 16), "Replace");
   d->options |= ofCentered;
-  auto* findText = new TInputLine(TRect(3, 3, 34, 4), 80);
-  d->insert(findText);
-  d->insert(new TLabel(TRect(2, 2, 15, 3), "~T~ext to find", findText));
-  d->insert(new THistory(TRect(34, 3, 37, 4), findText, hlFindText));
-  auto* newText = new TInputLine(TRect(3, 6, 34, 7), 80);
-  d->insert(newText);
-  d->insert(new TLabel(TRect(2, 5, 12, 6), "~N~ew text", newText));
-  d->insert(new THistory(TRect(34, 6, 37, 7), newText, hlReplaceText));
+  insertTextLine(d, TRect(3, 3, 34, 4), TRect(2, 2, 15, 3), "~T~ext to find", hlFindText);
+  insertTextLine(d, TRect(3, 6, 34, 7), TRect(2, 5, 12, 6), "~N~ew text", hlReplaceText);
   d->insert(new TCheckBoxes(TRect(3, 8, 37, 12), {"~C~ase sensitive", "~W~hole words only",
                                                   "~P~rompt on replace", "~R~eplace all"}));
-  d->insert(new TButton(TRect(17, 13, 27, 15), "O~K~", cmOK, bfDefault));
-  d->insert(new TButton(TRect(28, 13, 38, 15), "Cancel", cmCancel, bfNormal));
+  insertOkCancel(d, TRect(17, 13, 27, 15), TRect(28, 13, 38, 15));
   return d;
 }
 

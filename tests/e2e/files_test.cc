@@ -15,11 +15,6 @@ namespace {
 // Generous, for a loaded machine: each wait ends as soon as the screen shows its text.
 constexpr int kPatience = 15000;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string quillIn(const TempDir& dir, const std::string& file) {
   return "cd " + shellQuote(dir.path()) + " && env -u COLORTERM -u NO_COLOR " + shellQuote(quillBinary("quill")) +
          " " + file;

@@ -26,17 +26,6 @@ using quilltest::DialogRecorder;
 using quilltest::invariantsHold;
 using quilltest::textOf;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> namesIn(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
 class FileEditorTest : public ::testing::Test {
  protected:
   void SetUp() override { platform::setHost(&host); }
