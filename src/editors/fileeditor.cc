@@ -97,23 +97,18 @@ bool TFileEditor::loadFile() {
   if (lineEnds == LineEnds::Unix) length += static_cast<size_t>(std::count(bytes.begin(), bytes.end(), LF));
   if (length > maxBufSize || !setBufSize(static_cast<uint16_t>(length))) return loadFailed(edOutOfMemory);
 
-  // The text goes behind the gap, where setBufLen expects it; each LF of a Unix file
-  // gets its CR, one line's run at a time.
+  // The text goes behind the gap, where setBufLen expects it; in a Unix file each LF
+  // gets a CR before it.
   char* out = buffer + bufSize - length;
-  const char* in = bytes.data();
-  const char* const end = in + bytes.size();
-  while (in < end) {
-    const char* lf = lineEnds == LineEnds::Unix ? static_cast<const char*>(std::memchr(in, LF, end - in)) : nullptr;
-    const size_t run = static_cast<size_t>((lf ? lf : end) - in);
-    std::memcpy(out, in, run);
-    out += run;
-    in += run;
-    if (lf) {
+  size_t from = 0;
+  if (lineEnds == LineEnds::Unix) {
+    for (size_t at; (at = bytes.find(LF, from)) != std::string::npos; from = at + 1) {
+      out = std::copy(bytes.begin() + from, bytes.begin() + at, out);
       *out++ = CR;
       *out++ = LF;
-      ++in;
     }
   }
+  std::copy(bytes.begin() + from, bytes.end(), out);
   setBufLen(static_cast<uint16_t>(length));
   return true;
 }
@@ -122,19 +117,14 @@ std::string TFileEditor::fileText() const {
   std::string text(buffer, curPtr);
   text.append(buffer + curPtr + gapLen, bufLen - curPtr);
   if (lineEnds == LineEnds::Unix) {
-    // Each CR LF loses its CR, one line's run at a time.
-    char* out = text.data();
-    const char* in = text.data();
-    const char* const end = in + text.size();
-    while (in < end) {
-      const char* cr = static_cast<const char*>(std::memchr(in, CR, end - in));
-      while (cr && cr + 1 < end && cr[1] != LF) cr = static_cast<const char*>(std::memchr(cr + 1, CR, end - cr - 1));
-      const char* stop = cr && cr + 1 < end ? cr : end;
-      std::memmove(out, in, static_cast<size_t>(stop - in));
-      out += stop - in;
-      in = stop == end ? end : stop + 1;  // past the CR; its LF follows
-    }
-    text.resize(static_cast<size_t>(out - text.data()));
+    // Each CR LF loses its CR.
+    std::string lf;
+    lf.reserve(text.size());
+    size_t from = 0;
+    for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 1)
+      lf.append(text, from, at - from);
+    lf.append(text, from);
+    return lf;
   }
   return text;
 }
