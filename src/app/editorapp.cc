@@ -145,10 +145,19 @@ void TEditorApp::handleEvent(TEvent& event) {
 }
 
 void TEditorApp::hangUp() {
-  desktop->forEach([](TView* v) {
+  std::string report;
+  desktop->forEach([&report](TView* v) {
     auto* w = dynamic_cast<TEditWindow*>(v);
-    if (w && w->editor->modified) w->editor->saveRescueCopy();
+    if (!w || !w->editor->modified) return;
+    const std::string& name = w->editor->fileName;
+    const std::string kept = w->editor->saveRescueCopy();
+    const std::string text = name.empty() ? "The untitled text" : "The changes to " + name;
+    report += kept.empty() ? text + " could not be kept.\n" : text + (name.empty() ? " is in " : " are in ") + kept + ".\n";
   });
+  // Where the texts went, on the normal screen, should a terminal still be there.
+  if (report.empty()) return;
+  suspend();
+  printStr(report);
 }
 
 void TEditorApp::outOfMemory() { messageBox(outOfMemoryText, mfError | mfOKButton); }

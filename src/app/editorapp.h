@@ -40,7 +40,8 @@ class TEditorApp : public TApplication {
 
   void handleEvent(TEvent& event) override;
   // The terminal hung up or Quill was told to end: every modified text is written to a
-  // rescue file beside its own (NAME.save), since nothing can be asked any more.
+  // rescue file beside its own (NAME.save), since nothing can be asked any more, and
+  // where each went is said on the normal screen.
   void hangUp() override;
   void initMenuBar() override;
   void initStatusLine() override;

@@ -508,6 +508,11 @@ TEST_F(AppFiles, AHangUpWritesEveryModifiedTextToARescueFileAndEnds) {
   EXPECT_FALSE(fs::exists(tmp / "a.txt.save"));
   EXPECT_FALSE(fs::exists(tmp / "quill.save1"));
   EXPECT_EQ(slurp(tmp / "b.txt"), "b\n") << "the file itself is left alone";
+  // Where they went is said on the normal screen.
+  EXPECT_NE(host.consoleStream().find("The changes to " + tmp / "b.txt" + " are in " + tmp / "b.txt.save" + ".\n"),
+            std::string::npos)
+      << host.consoleStream();
+  EXPECT_NE(host.consoleStream().find("The untitled text is in " + tmp / "quill.save" + ".\n"), std::string::npos);
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ TEST(QuillOnFiles, AHangUpLeavesTheTextInARescueFileAndTheTerminalRestored) {
 
   ASSERT_TRUE(tmux.waitUntil([&] { return !tmux.alternateOn(); }, kPatience)) << tmux.capture();
   EXPECT_EQ(slurp(dir / "notes.txt.save"), "unsaved first line\n");
+  EXPECT_TRUE(tmux.waitFor("The changes to ", kPatience)) << tmux.capture();
   EXPECT_EQ(slurp(dir / "notes.txt"), "first line\n");
   EXPECT_EQ(tmux.format("#{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag}"), "0 0 0");
   tmux.sendText("echo answer-$((6*7))");
