@@ -29,6 +29,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <string_view>
 
 #include "editors/commands.h"
 #include "framework/view.h"
@@ -111,10 +112,15 @@ class TEditor : public TView {
   void clipPaste();
   void toggleInsMode();
 
-  // --- Search and replace.
+  // --- Search and replace, with the texts and options shared by all editors.
   void find();
   void replace();
+  // Searches for findStr as editorFlags say and, in replace mode, replaces; repeats
+  // while replacing all.
   void doSearchReplace();
+  // Looks for findText from the cursor to the end of the text, never before the cursor
+  // and never wrapping; a match is selected with the cursor at its end.
+  bool search(std::string_view findText, uint16_t opts);
 
   // --- Display.
   void draw() override;
@@ -181,6 +187,14 @@ class TEditor : public TView {
 
  private:
   int lineToDraw = 0;  // the line of a pending ufLine
+
+  // The scans' answer when the block holds no match.
+  static constexpr uint16_t sfSearchFailed = 0xFFFF;
+  // The offset of the first match of pattern in the size bytes at block, exactly
+  // (scan) or with the ASCII letters of both folded to upper case (iScan). An empty
+  // pattern is never found by scan and is found at 0 by iScan.
+  static uint16_t scan(const char* block, uint16_t size, std::string_view pattern);
+  static uint16_t iScan(const char* block, uint16_t size, std::string_view pattern);
 
   void checkScrollBar(const TEvent& event, TScrollBar* p, int& d);
   // The line break, with the leading blanks of the line before it when indent is set.
