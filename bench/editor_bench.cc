@@ -1,6 +1,6 @@
 // The editor on the largest text (65520 bytes of 39-character lines ending in CR LF):
-// moving the cursor to the end and back, typing and deleting, drawing a full screen
-// and line moves over the whole text. The keyboard runs go through handleEvent in a
+// moving the cursor to the end and back, typing and deleting, drawing a full screen,
+// line moves over the whole text, searching it and replacing all through it. The keyboard runs go through handleEvent in a
 // window on the headless screen, redrawing as they would for a user, and count the
 // heap allocations they make. The Session benchmarks take whole turns of the event
 // loop instead, each key with its frame encoded for the terminal, and report the bytes
@@ -211,6 +211,122 @@ void BM_DownThatScrolls(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DownThatScrolls);
+
+// --- Searching and replacing.
+
+// A plain editor holding text, with the cursor at its start, so that a search reads
+// all of it.
+struct SearchEditor {
+  TEditor e{TRect(0, 0, 78, 23), nullptr, nullptr, nullptr, maxBufSize};
+  explicit SearchEditor(const std::string& text) {
+    std::memcpy(e.buffer, text.data(), text.size());
+    e.setBufLen(static_cast<uint16_t>(text.size()));
+  }
+};
+
+// The benchmark text with a word at its very end that appears nowhere else.
+std::string endingInZebra() {
+  std::string text = benchText();
+  text.replace(text.size() - 5, 5, "zebra");
+  return text;
+}
+
+// The floor: memchr over the 65520 bytes behind the gap, for a byte they do not hold.
+void BM_SearchFloorMemchr(benchmark::State& state) {
+  SearchEditor s(benchText());
+  const char* rest = s.e.buffer + s.e.gapLen;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rest);
+    benchmark::DoNotOptimize(std::memchr(rest, '#', s.e.bufLen));
+  }
+  state.SetBytesProcessed(state.iterations() * s.e.bufLen);
+}
+BENCHMARK(BM_SearchFloorMemchr);
+
+// A search that reads every byte and finds nothing: the scan alone.
+void searchAbsent(benchmark::State& state, const char* pattern, uint16_t opts) {
+  SearchEditor s(benchText());
+  for (auto _ : state) {
+    if (s.e.search(pattern, opts)) state.SkipWithError("found");
+  }
+  state.SetBytesProcessed(state.iterations() * s.e.bufLen);
+}
+void BM_SearchAbsent(benchmark::State& state) { searchAbsent(state, "zebra", efCaseSensitive); }
+BENCHMARK(BM_SearchAbsent);
+void BM_SearchAbsentFolded(benchmark::State& state) { searchAbsent(state, "Zebra", 0); }
+BENCHMARK(BM_SearchAbsentFolded);
+
+// A search from the start whose match is the text's last word: the scan, then the gap
+// crossing the whole text to the match, and back for the next round (as
+// BM_CursorToEndAndBack does).
+void searchToTheEnd(benchmark::State& state, const char* pattern, uint16_t opts) {
+  SearchEditor s(endingInZebra());
+  for (auto _ : state) {
+    s.e.setCurPtr(0, 0);
+    if (!s.e.search(pattern, opts) || s.e.selEnd != s.e.bufLen) state.SkipWithError("not at the end");
+  }
+  state.SetBytesProcessed(state.iterations() * s.e.bufLen);
+}
+void BM_SearchMatchAtEnd(benchmark::State& state) { searchToTheEnd(state, "zebra", efCaseSensitive); }
+BENCHMARK(BM_SearchMatchAtEnd);
+void BM_SearchMatchAtEndFolded(benchmark::State& state) { searchToTheEnd(state, "ZeBrA", 0); }
+BENCHMARK(BM_SearchMatchAtEndFolded);
+
+// A whole-word search for "cat" through 65520 bytes of lines of "concat cats scatter
+// concatenate cats" with the one whole "cat" at the end: every other "cat" is a
+// candidate that the word test rejects.
+void BM_SearchWholeWordRejects(benchmark::State& state) {
+  std::string text;
+  while (text.size() < maxBufSize) text += "concat cats scatter concatenate cats\r\n";
+  text.resize(maxBufSize);
+  text.replace(text.size() - 4, 4, " cat");
+  SearchEditor s(text);
+  int64_t rejected = 0;
+  for (size_t at = text.find("cat"); at + 3 < text.size(); at = text.find("cat", at + 1)) ++rejected;
+  for (auto _ : state) {
+    s.e.setCurPtr(0, 0);
+    if (!s.e.search("cat", efWholeWordsOnly) || s.e.selEnd != s.e.bufLen) state.SkipWithError("not at the end");
+  }
+  state.counters["rejected"] = static_cast<double>(rejected);
+  state.SetBytesProcessed(state.iterations() * s.e.bufLen);
+}
+BENCHMARK(BM_SearchWholeWordRejects);
+
+// Replace-all without prompts in the editor window on the screen: "e " (1984 times in
+// the text) becomes one byte, shrinking the text, then that byte becomes "e " again,
+// growing it back; one iteration is both replace-alls, each from the text's start.
+// The text is one byte short of the largest, the room that each replacement's undo
+// store needs for a moment.
+void BM_ReplaceAllShrinkThenGrow(benchmark::State& state) {
+  Screen screen;
+  TEditor& e = *screen.editor;
+  e.setSelect(static_cast<uint16_t>(e.bufLen - 1), e.bufLen, false);
+  e.deleteSelect();
+  e.setCurPtr(0, 0);
+  const std::string before(e.buffer + e.gapLen, e.bufLen);
+  auto replaceAll = [&e](std::string_view find, std::string_view replacement) {
+    findStr.assign(find);
+    replaceStr.assign(replacement);
+    editorFlags = efDoReplace | efReplaceAll | efCaseSensitive;
+    e.setCurPtr(0, 0);
+    e.doSearchReplace();
+  };
+  int64_t matches = 0;
+  for (size_t at = before.find("e "); at != std::string::npos; at = before.find("e ", at + 2)) ++matches;
+  replaceAll("e ", "\x01");
+  if (e.bufLen != before.size() - static_cast<size_t>(matches)) state.SkipWithError("not every match was replaced");
+  replaceAll("\x01", "e ");
+  for (auto _ : state) {
+    replaceAll("e ", "\x01");
+    replaceAll("\x01", "e ");
+  }
+  e.setCurPtr(0, 0);
+  if (std::string(e.buffer + e.gapLen, e.bufLen) != before) state.SkipWithError("the text did not come back");
+  state.counters["matches"] = static_cast<double>(matches);
+  state.counters["per replace-all"] = benchmark::Counter(2.0 * static_cast<double>(state.iterations()),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReplaceAllShrinkThenGrow)->Unit(benchmark::kMillisecond);
 
 // --- Whole turns of the event loop, with the frame encoded.
 

@@ -121,6 +121,12 @@ class TEditor : public TView {
   // Looks for findText from the cursor to the end of the text, never before the cursor
   // and never wrapping; a match is selected with the cursor at its end.
   bool search(std::string_view findText, uint16_t opts);
+  // Where a scan may take a match: anywhere, or only where no word character stands
+  // beside it, the one before the block being before (-1 at the text's start).
+  struct Place {
+    bool wholeWord = false;
+    int before = -1;
+  };
 
   // --- Display.
   void draw() override;
@@ -188,13 +194,12 @@ class TEditor : public TView {
  private:
   int lineToDraw = 0;  // the line of a pending ufLine
 
-  // The scans' answer when the block holds no match.
-  static constexpr uint16_t sfSearchFailed = 0xFFFF;
-  // The offset of the first match of pattern in the size bytes at block, exactly
-  // (scan) or with the ASCII letters of both folded to upper case (iScan). An empty
-  // pattern is never found by scan and is found at 0 by iScan.
-  static uint16_t scan(const char* block, uint16_t size, std::string_view pattern);
-  static uint16_t iScan(const char* block, uint16_t size, std::string_view pattern);
+  // The offset of the first match of pattern in the size bytes at block, or 0xFFFF:
+  // compared exactly (scan) or with the ASCII letters of both folded to upper case
+  // (iScan). scan never finds an empty pattern; iScan finds it at the first offset
+  // that fits the place.
+  static uint16_t scan(const char* block, uint16_t size, std::string_view pattern, Place place);
+  static uint16_t iScan(const char* block, uint16_t size, std::string_view pattern, Place place);
 
   void checkScrollBar(const TEvent& event, TScrollBar* p, int& d);
   // The line break, with the leading blanks of the line before it when indent is set.

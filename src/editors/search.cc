@@ -3,6 +3,7 @@
 // The texts and options it works with are the globals of the dialog hook, shared by
 // every editor.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "editors/dialoghook.h"
@@ -16,12 +17,14 @@ using Bytes16 = uint8_t __attribute__((vector_size(16)));
 // The upper case of an ASCII letter; every other byte stays as it is.
 constexpr uint8_t upcase(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
-// The two comparisons of the scans. key() is a pre-filter that never tells two equal
-// bytes apart; same() is the comparison itself.
+// The two comparisons of the scans. key() is a sieve that never tells two equal bytes
+// apart; same() compares a candidate whose first and last bytes passed it.
 struct Exact {
   static uint8_t key(uint8_t c) { return c; }
   static Bytes16 key(Bytes16 v) { return v; }
-  static bool same(const uint8_t* s, const uint8_t* p, size_t n) { return std::memcmp(s, p, n) == 0; }
+  static bool same(const uint8_t* s, const uint8_t* p, size_t n) {
+    return n <= 2 || std::memcmp(s + 1, p + 1, n - 2) == 0;
+  }
 };
 
 struct Folded {
@@ -42,34 +45,104 @@ Bytes16 load(const uint8_t* p) {
   return v;
 }
 
-template <class Vector>
-bool any(Vector v) {
+// One bit for each lane of a comparison's result (all ones or all zeros), lane 0 in
+// bit 0: the low bit of each lane's byte, gathered into the top byte by a multiply.
+template <class Mask>
+uint64_t laneBits(Mask m) {
   uint64_t h[2];
-  std::memcpy(h, &v, sizeof h);
+  std::memcpy(h, &m, sizeof h);
+  if constexpr (std::endian::native == std::endian::little) {
+    auto gather = [](uint64_t x) { return ((x & 0x0101010101010101) * 0x0102040810204080) >> 56; };
+    return gather(h[0]) | gather(h[1]) << 8;
+  } else {
+    uint64_t bits = 0;
+    for (int k = 0; k < 16; ++k) bits |= static_cast<uint64_t>(m[k] & 1) << k;
+    return bits;
+  }
+}
+
+template <class Mask>
+bool any(Mask m) {
+  uint64_t h[2];
+  std::memcpy(h, &m, sizeof h);
   return (h[0] | h[1]) != 0;
 }
 
-// The first offset p, 0 <= p <= size - n, at which the n >= 1 bytes of pattern match.
-// Sixteen candidates at a time are sifted by their first and their last byte, and only
-// those where both fit are compared in full; the loads never reach past the block.
+// Lanes all ones where the byte is an ASCII letter, a digit or the underscore. A range
+// test is one signed comparison once the range is moved to the bottom of the signed
+// bytes.
+auto asciiWordBytes(Bytes16 v) {
+  using Signed16 = int8_t __attribute__((vector_size(16)));
+  auto below = [](Bytes16 x, uint8_t from, int count) {
+    return reinterpret_cast<Signed16>(static_cast<Bytes16>(x + static_cast<uint8_t>(0x80 - from))) <
+           static_cast<int8_t>(-128 + count);
+  };
+  return below(v | 0x20, 'a', 26) | below(v, '0', 10) | reinterpret_cast<Signed16>(v == '_');
+}
+
+// Whether wordChars holds every byte asciiWordBytes finds, so that a byte it finds
+// beside a candidate rules the candidate out.
+bool asciiWordsAreWordChars() {
+  static const std::bitset<256> ascii = [] {
+    std::bitset<256> s;
+    for (int c = 0; c < 256; ++c) s[c] = (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_';
+    return s;
+  }();
+  return (ascii & ~wordChars).none();
+}
+
+// The scans' answer when the block holds no match.
+constexpr uint16_t sfSearchFailed = 0xFFFF;
+
+// The first offset p, 0 <= p <= size - n, at which the n bytes of pattern match, at
+// the place asked for. Candidates are sifted 64 at a time by their first and their
+// last byte (and, for whole words, by the bytes beside them), and only those that pass
+// are compared in full; no load reaches outside the block. An empty pattern is a
+// candidate at every offset.
 template <class Cmp>
-uint16_t firstMatch(const uint8_t* block, size_t size, const uint8_t* pattern, size_t n) {
+uint16_t firstMatch(const uint8_t* block, size_t size, const uint8_t* pattern, size_t n, TEditor::Place place) {
+  if (n > size) return sfSearchFailed;
+  auto isWord = [&](size_t q) { return wordChars[block[q]]; };
+  auto accept = [&](size_t p) {
+    if (!place.wholeWord) return true;
+    const bool wordBefore = p > 0 ? isWord(p - 1) : place.before >= 0 && wordChars[static_cast<uint8_t>(place.before)];
+    return !wordBefore && !(p + n < size && isWord(p + n));
+  };
+  if (n == 0) {
+    for (size_t p = 0; p <= size; ++p)
+      if (accept(p)) return static_cast<uint16_t>(p);
+    return sfSearchFailed;
+  }
   const size_t candidates = size - n + 1;
   const uint8_t first = Cmp::key(pattern[0]);
   const uint8_t last = Cmp::key(pattern[n - 1]);
   const Bytes16 firsts = Bytes16{} + first;
   const Bytes16 lasts = Bytes16{} + last;
+  // The sieve of the neighbours reads a byte before each candidate and one after it.
+  const bool sieve = place.wholeWord && asciiWordsAreWordChars();
+  auto hits = [&](size_t p) {
+    auto h = (Cmp::key(load(block + p)) == firsts) & (Cmp::key(load(block + p + n - 1)) == lasts);
+    if (sieve) h &= ~(asciiWordBytes(load(block + p - 1)) | asciiWordBytes(load(block + p + n)));
+    return h;
+  };
+  auto match = [&](size_t p) {
+    return Cmp::key(block[p]) == first && Cmp::key(block[p + n - 1]) == last && Cmp::same(block + p, pattern, n) &&
+           accept(p);
+  };
   size_t p = 0;
-  for (; p + 16 <= candidates; p += 16) {
-    const auto hits = (Cmp::key(load(block + p)) == firsts) & (Cmp::key(load(block + p + n - 1)) == lasts);
-    if (!any(hits)) continue;
-    for (size_t k = 0; k < 16; ++k)
-      if (hits[k] && Cmp::same(block + p + k, pattern, n)) return static_cast<uint16_t>(p + k);
+  if (sieve && match(p++)) return 0;
+  for (; p + 64 + sieve <= candidates; p += 64) {
+    const auto h0 = hits(p), h1 = hits(p + 16), h2 = hits(p + 32), h3 = hits(p + 48);
+    if (!any(h0 | h1 | h2 | h3)) continue;
+    for (uint64_t bits = laneBits(h0) | laneBits(h1) << 16 | laneBits(h2) << 32 | laneBits(h3) << 48; bits != 0;
+         bits &= bits - 1) {
+      const size_t q = p + static_cast<size_t>(std::countr_zero(bits));
+      if (match(q)) return static_cast<uint16_t>(q);
+    }
   }
   for (; p < candidates; ++p)
-    if (Cmp::key(block[p]) == first && Cmp::key(block[p + n - 1]) == last && Cmp::same(block + p, pattern, n))
-      return static_cast<uint16_t>(p);
-  return 0xFFFF;
+    if (match(p)) return static_cast<uint16_t>(p);
+  return sfSearchFailed;
 }
 
 const uint8_t* bytes(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
@@ -83,45 +156,35 @@ void* packCell(TPoint cell) {
 
 }  // namespace
 
-uint16_t TEditor::scan(const char* block, uint16_t size, std::string_view pattern) {
-  if (size == 0 || pattern.empty() || pattern.size() > size) return sfSearchFailed;
-  return firstMatch<Exact>(bytes(block), size, bytes(pattern.data()), pattern.size());
+uint16_t TEditor::scan(const char* block, uint16_t size, std::string_view pattern, Place place) {
+  if (size == 0 || pattern.empty()) return sfSearchFailed;
+  return firstMatch<Exact>(bytes(block), size, bytes(pattern.data()), pattern.size(), place);
 }
 
-uint16_t TEditor::iScan(const char* block, uint16_t size, std::string_view pattern) {
-  if (pattern.empty()) return 0;
-  if (size == 0 || pattern.size() > size) return sfSearchFailed;
-  return firstMatch<Folded>(bytes(block), size, bytes(pattern.data()), pattern.size());
+uint16_t TEditor::iScan(const char* block, uint16_t size, std::string_view pattern, Place place) {
+  if (size == 0 && !pattern.empty()) return sfSearchFailed;
+  return firstMatch<Folded>(bytes(block), size, bytes(pattern.data()), pattern.size(), place);
 }
 
 bool TEditor::search(std::string_view findText, uint16_t opts) {
-  const auto length = static_cast<uint16_t>(std::min<size_t>(findText.size(), maxBufSize));
-  for (uint16_t pos = curPtr; pos <= bufLen;) {
-    const char* rest = buffer + bufPtr(pos);
-    const auto count = static_cast<uint16_t>(bufLen - pos);
-    uint16_t i = opts & efCaseSensitive ? scan(rest, count, findText) : iScan(rest, count, findText);
-    if (i == sfSearchFailed) return false;
-    i = static_cast<uint16_t>(i + pos);
-    if (opts & efWholeWordsOnly) {
-      const auto end = static_cast<uint16_t>(i + length);
-      const bool wordBefore = i > 0 && wordChars[static_cast<uint8_t>(bufChar(i - 1))];
-      const bool wordAfter = end < bufLen && wordChars[static_cast<uint8_t>(bufChar(end))];
-      if (wordBefore || wordAfter) {
-        pos = static_cast<uint16_t>(i + 1);
-        continue;
-      }
-    }
-    // A match that ends with the CR of a line break takes its LF too: the cursor never
-    // stands inside a line break.
-    auto end = static_cast<uint16_t>(i + length);
-    if (end > 0 && end < bufLen && bufChar(end - 1) == '\r' && bufChar(end) == '\n') ++end;
-    lock();
-    setSelect(i, end, false);
-    trackCursor(!cursorVisible());
-    unlock();
-    return true;
-  }
-  return false;
+  // The text from the cursor on lies in one piece behind the gap.
+  const uint16_t pos = curPtr;
+  const char* rest = buffer + bufPtr(pos);
+  const auto count = static_cast<uint16_t>(bufLen - pos);
+  const Place place{(opts & efWholeWordsOnly) != 0, pos > 0 ? static_cast<uint8_t>(bufChar(pos - 1)) : -1};
+  const uint16_t offset =
+      opts & efCaseSensitive ? scan(rest, count, findText, place) : iScan(rest, count, findText, place);
+  if (offset == sfSearchFailed) return false;
+  const auto i = static_cast<uint16_t>(pos + offset);
+  auto end = static_cast<uint16_t>(i + findText.size());
+  // A match that ends with the CR of a line break takes its LF too: the cursor never
+  // stands inside a line break.
+  if (end > 0 && end < bufLen && bufChar(end - 1) == '\r' && bufChar(end) == '\n') ++end;
+  lock();
+  setSelect(i, end, false);
+  trackCursor(!cursorVisible());
+  unlock();
+  return true;
 }
 
 void TEditor::doSearchReplace() {

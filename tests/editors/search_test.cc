@@ -4,6 +4,7 @@
 // replace-all on random texts, and the search on the headless screen.
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -268,6 +269,23 @@ TEST_F(Search, AgreesWithThePlainModelOnRandomTexts) {
     ASSERT_EQ(e->curPtr, found ? e->selEnd : cursor) << round;
     ASSERT_TRUE(invariantsHold(*e)) << round;
   }
+}
+
+TEST_F(Search, WholeWordsFollowTheWordCharacters) {
+  // Long enough that the match lies inside the scans' blocks of candidates.
+  const std::string pad(70, ' ');
+  const std::string t = pad + "x-cat" + pad + "xcatx" + pad;
+  const std::bitset<256> saved = wordChars;
+  auto wholeCat = [&] {
+    auto e = make(t, 0);
+    return e->search("cat", efWholeWordsOnly) ? static_cast<int>(e->selStart) : -1;
+  };
+  EXPECT_EQ(wholeCat(), 72);
+  wordChars.set('-');
+  EXPECT_EQ(wholeCat(), -1);
+  wordChars.reset('x');
+  EXPECT_EQ(wholeCat(), 146);
+  wordChars = saved;
 }
 
 TEST_F(Search, ReachesTheLastByteOfTheLargestText) {
