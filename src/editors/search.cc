@@ -2,7 +2,6 @@
 // of the text, which lies in one piece behind the gap, so it reads the buffer in place.
 // The texts and options it works with are the globals of the dialog hook, shared by
 // every editor.
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -157,12 +156,11 @@ void* packCell(TPoint cell) {
 }  // namespace
 
 uint16_t TEditor::scan(const char* block, uint16_t size, std::string_view pattern, Place place) {
-  if (size == 0 || pattern.empty()) return sfSearchFailed;
+  if (pattern.empty()) return sfSearchFailed;
   return firstMatch<Exact>(bytes(block), size, bytes(pattern.data()), pattern.size(), place);
 }
 
 uint16_t TEditor::iScan(const char* block, uint16_t size, std::string_view pattern, Place place) {
-  if (size == 0 && !pattern.empty()) return sfSearchFailed;
   return firstMatch<Folded>(bytes(block), size, bytes(pattern.data()), pattern.size(), place);
 }
 
@@ -189,7 +187,7 @@ bool TEditor::search(std::string_view findText, uint16_t opts) {
 
 void TEditor::doSearchReplace() {
   // An empty text would match at the cursor without moving it, again and again.
-  if ((editorFlags & efDoReplace) && findStr.length == 0) {
+  if ((editorFlags & efDoReplace) && findStr.view().empty()) {
     editorDialog(edSearchFailed, nullptr);
     return;
   }
