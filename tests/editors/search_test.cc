@@ -74,7 +74,9 @@ class ScriptedUser {
   std::deque<uint16_t> prompts;    // the answers to the replace prompts, in order
   std::function<void(void* info)> atPrompt;  // a check while a prompt is up
   std::vector<Call> calls;
-  TFindDialogRec findSeen{};       // the records as the editor filled them
+  // The records as the editor filled them; they are packed, so their options are
+  // copied before a comparison takes a reference.
+  TFindDialogRec findSeen{};
   TReplaceDialogRec replaceSeen{};
 
  private:
@@ -333,11 +335,11 @@ TEST_F(Search, TheDialogsStartFromTheSharedStateAndCancelKeepsIt) {
   user.dialogAnswer = cmCancel;
   e->find();
   EXPECT_EQ(user.findSeen.find.view(), "old");
-  EXPECT_EQ(user.findSeen.options, efCaseSensitive | efBackupFiles);
+  EXPECT_EQ(uint16_t{user.findSeen.options}, efCaseSensitive | efBackupFiles);
   e->replace();
   EXPECT_EQ(user.replaceSeen.find.view(), "old");
   EXPECT_EQ(user.replaceSeen.replace.view(), "older");
-  EXPECT_EQ(user.replaceSeen.options, efCaseSensitive | efBackupFiles);
+  EXPECT_EQ(uint16_t{user.replaceSeen.options}, efCaseSensitive | efBackupFiles);
   EXPECT_EQ(findStr.view(), "old");
   EXPECT_EQ(replaceStr.view(), "older");
   EXPECT_EQ(editorFlags, efCaseSensitive | efBackupFiles);
