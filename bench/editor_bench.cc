@@ -1,10 +1,10 @@
 // The editor on the largest text (65520 bytes of 39-character lines ending in CR LF):
 // moving the cursor to the end and back, typing and deleting, drawing a full screen,
-// line moves over the whole text, searching it and replacing all through it. The keyboard runs go through handleEvent in a
-// window on the headless screen, redrawing as they would for a user, and count the
-// heap allocations they make. The Session benchmarks take whole turns of the event
-// loop instead, each key with its frame encoded for the terminal, and report the bytes
-// a terminal would be sent per key.
+// line moves over the whole text, searching it and replacing all through it. The
+// keyboard runs go through handleEvent in a window on the headless screen, redrawing as
+// they would for a user, and count the heap allocations they make. The Session
+// benchmarks take whole turns of the event loop instead, each key with its frame
+// encoded for the terminal, and report the bytes a terminal would be sent per key.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -121,12 +121,6 @@ class TEditor : public TView {
   // Looks for findText from the cursor to the end of the text, never before the cursor
   // and never wrapping; a match is selected with the cursor at its end.
   bool search(std::string_view findText, uint16_t opts);
-  // Where a scan may take a match: anywhere, or only where no word character stands
-  // beside it, the one before the block being before (-1 at the text's start).
-  struct Place {
-    bool wholeWord = false;
-    int before = -1;
-  };
 
   // --- Display.
   void draw() override;
@@ -194,6 +188,13 @@ class TEditor : public TView {
  private:
   int lineToDraw = 0;  // the line of a pending ufLine
 
+  // Where a scan may take a match: anywhere, or only as a whole word, with no word
+  // character beside it; before is the byte just before the block (-1 when the block
+  // starts the text).
+  struct Place {
+    bool wholeWord = false;
+    int before = -1;
+  };
   // The offset of the first match of pattern in the size bytes at block, or 0xFFFF:
   // compared exactly (scan) or with the ASCII letters of both folded to upper case
   // (iScan). scan never finds an empty pattern; iScan finds it at the first offset

@@ -93,18 +93,18 @@ bool asciiWordsAreWordChars() {
 // The scans' answer when the block holds no match.
 constexpr uint16_t sfSearchFailed = 0xFFFF;
 
-// The first offset p, 0 <= p <= size - n, at which the n bytes of pattern match, at
-// the place asked for. Candidates are sifted 64 at a time by their first and their
-// last byte (and, for whole words, by the bytes beside them), and only those that pass
-// are compared in full; no load reaches outside the block. An empty pattern is a
-// candidate at every offset.
+// The first offset p, 0 <= p <= size - n, at which the n bytes of pattern match, as a
+// whole word if asked (before: the byte before the block, or -1). Candidates are
+// sifted 64 at a time by their first and their last byte (and, for whole words, by
+// the bytes beside them), and only those that pass are compared in full; no load
+// reaches outside the block. An empty pattern is a candidate at every offset.
 template <class Cmp>
-uint16_t firstMatch(const uint8_t* block, size_t size, const uint8_t* pattern, size_t n, TEditor::Place place) {
+uint16_t firstMatch(const uint8_t* block, size_t size, const uint8_t* pattern, size_t n, bool wholeWord, int before) {
   if (n > size) return sfSearchFailed;
   auto isWord = [&](size_t q) { return wordChars[block[q]]; };
   auto accept = [&](size_t p) {
-    if (!place.wholeWord) return true;
-    const bool wordBefore = p > 0 ? isWord(p - 1) : place.before >= 0 && wordChars[static_cast<uint8_t>(place.before)];
+    if (!wholeWord) return true;
+    const bool wordBefore = p > 0 ? isWord(p - 1) : before >= 0 && wordChars[static_cast<uint8_t>(before)];
     return !wordBefore && !(p + n < size && isWord(p + n));
   };
   if (n == 0) {
@@ -118,7 +118,7 @@ uint16_t firstMatch(const uint8_t* block, size_t size, const uint8_t* pattern, s
   const Bytes16 firsts = Bytes16{} + first;
   const Bytes16 lasts = Bytes16{} + last;
   // The sieve of the neighbours reads a byte before each candidate and one after it.
-  const bool sieve = place.wholeWord && asciiWordsAreWordChars();
+  const bool sieve = wholeWord && asciiWordsAreWordChars();
   auto hits = [&](size_t p) {
     auto h = (Cmp::key(load(block + p)) == firsts) & (Cmp::key(load(block + p + n - 1)) == lasts);
     if (sieve) h &= ~(asciiWordBytes(load(block + p - 1)) | asciiWordBytes(load(block + p + n)));
@@ -157,11 +157,11 @@ void* packCell(TPoint cell) {
 
 uint16_t TEditor::scan(const char* block, uint16_t size, std::string_view pattern, Place place) {
   if (pattern.empty()) return sfSearchFailed;
-  return firstMatch<Exact>(bytes(block), size, bytes(pattern.data()), pattern.size(), place);
+  return firstMatch<Exact>(bytes(block), size, bytes(pattern.data()), pattern.size(), place.wholeWord, place.before);
 }
 
 uint16_t TEditor::iScan(const char* block, uint16_t size, std::string_view pattern, Place place) {
-  return firstMatch<Folded>(bytes(block), size, bytes(pattern.data()), pattern.size(), place);
+  return firstMatch<Folded>(bytes(block), size, bytes(pattern.data()), pattern.size(), place.wholeWord, place.before);
 }
 
 bool TEditor::search(std::string_view findText, uint16_t opts) {
