@@ -67,27 +67,24 @@ bool any(Mask m) {
   return (h[0] | h[1]) != 0;
 }
 
-// Lanes all ones where the byte is an ASCII letter, a digit or the underscore. A range
-// test is one signed comparison once the range is moved to the bottom of the signed
-// bytes.
-auto asciiWordBytes(Bytes16 v) {
+// Lanes all ones where the byte is an ASCII letter: with bit 5 set, the letters are the
+// 26 bytes from 'a', which one signed comparison finds once they are moved to the
+// bottom of the signed bytes.
+auto asciiLetters(Bytes16 v) {
   using Signed16 = int8_t __attribute__((vector_size(16)));
-  auto below = [](Bytes16 x, uint8_t from, int count) {
-    return reinterpret_cast<Signed16>(static_cast<Bytes16>(x + static_cast<uint8_t>(0x80 - from))) <
-           static_cast<int8_t>(-128 + count);
-  };
-  return below(v | 0x20, 'a', 26) | below(v, '0', 10) | reinterpret_cast<Signed16>(v == '_');
+  const auto moved = static_cast<Bytes16>((v | 0x20) + static_cast<uint8_t>(0x80 - 'a'));
+  return reinterpret_cast<Signed16>(moved) < static_cast<int8_t>(-128 + 26);
 }
 
-// Whether wordChars holds every byte asciiWordBytes finds, so that a byte it finds
-// beside a candidate rules the candidate out.
-bool asciiWordsAreWordChars() {
-  static const std::bitset<256> ascii = [] {
+// Whether wordChars holds every ASCII letter, so that a letter beside a candidate
+// rules it out.
+bool lettersAreWordChars() {
+  static const std::bitset<256> letters = [] {
     std::bitset<256> s;
-    for (int c = 0; c < 256; ++c) s[c] = (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_';
+    for (int c = 'A'; c <= 'Z'; ++c) s.set(c).set(c | 0x20);
     return s;
   }();
-  return (ascii & ~wordChars).none();
+  return (letters & ~wordChars).none();
 }
 
 // The scans' answer when the block holds no match.
@@ -117,11 +114,12 @@ uint16_t firstMatch(const uint8_t* block, size_t size, const uint8_t* pattern, s
   const uint8_t last = Cmp::key(pattern[n - 1]);
   const Bytes16 firsts = Bytes16{} + first;
   const Bytes16 lasts = Bytes16{} + last;
-  // The sieve of the neighbours reads a byte before each candidate and one after it.
-  const bool sieve = wholeWord && asciiWordsAreWordChars();
+  // The sieve of the neighbours reads a byte before each candidate and one after it;
+  // the letters it rules out are the word characters met most.
+  const bool sieve = wholeWord && lettersAreWordChars();
   auto hits = [&](size_t p) {
     auto h = (Cmp::key(load(block + p)) == firsts) & (Cmp::key(load(block + p + n - 1)) == lasts);
-    if (sieve) h &= ~(asciiWordBytes(load(block + p - 1)) | asciiWordBytes(load(block + p + n)));
+    if (sieve) h &= ~(asciiLetters(load(block + p - 1)) | asciiLetters(load(block + p + n)));
     return h;
   };
   auto match = [&](size_t p) {
