@@ -4,8 +4,6 @@
 // file saved afterwards holds the replacements.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "support/tempdir.h"
@@ -15,11 +13,6 @@ namespace {
 
 // Generous, for a loaded machine: each wait ends as soon as the screen shows its text.
 constexpr int kPatience = 15000;
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Quill in the directory, on a notes file it has just been given.
 std::string quillOnNotes(const TempDir& dir) {
