@@ -25,7 +25,8 @@
 // Construction: a C++ constructor cannot reach a derived class's overrides, so an
 // editor that overrides initBuffer constructs its TEditor part with the deferredBuffer
 // form and calls createBuffer() from its own constructor; likewise one that overrides
-// doneBuffer calls releaseBuffer() from its own destructor.
+// doneBuffer calls releaseBuffer() from its own destructor. The load constructors
+// (editorstreams.h) follow the same rule.
 
 #include <bitset>
 #include <cstdint>
@@ -58,6 +59,11 @@ class TEditor : public TView {
   TEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
           TIndicator* aIndicator, uint16_t aBufSize);
   ~TEditor() override;
+
+  // --- Streams (editorstreams.h). A loaded editor has an empty text and stays locked
+  // until it is first exposed.
+  explicit TEditor(TStream& s);
+  void store(TStream& s) const override;
 
   // --- Buffer life cycle (overridden by the file editor).
   virtual void initBuffer();
@@ -179,6 +185,9 @@ class TEditor : public TView {
   // Constructs without a buffer; the derived constructor then calls createBuffer().
   TEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
           TIndicator* aIndicator, uint16_t aBufSize, DeferredBuffer);
+  // Loads the editor's fields without a buffer; the derived constructor then calls
+  // createBuffer().
+  TEditor(TStream& s, DeferredBuffer);
   // Obtains the buffer through initBuffer and starts with an empty text; reports
   // edOutOfMemory and leaves the editor invalid when there is none.
   void createBuffer();

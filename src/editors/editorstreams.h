@@ -1,13 +1,31 @@
 #pragma once
-// The stream registration of the editor family. The types' numbers: 70 TEditor,
-// 71 TMemo, 72 TFileEditor, 73 TIndicator, 74 TEditWindow. An indicator is stored as
-// its view data alone: it shows line 1, column 1 and no mark once loaded, until its
-// editor sets it.
+// The stream forms of the editor family and their registration. Each form is the
+// inherited one followed by these fields (words 16-bit little-endian, a string a length
+// byte and its characters):
+//
+//   70 TEditor      the TView form; hScrollBar, vScrollBar, indicator (peer references);
+//                   bufSize (word, at most 65520); canUndo (byte). No text: a loaded
+//                   editor is empty, and stays locked until it is first exposed.
+//   71 TMemo        the TEditor form; bufLen (word, at most bufSize); the text,
+//                   contiguous. It loads with the cursor at the start, nothing selected.
+//   72 TFileEditor  the TEditor form; fileName (string); selStart, selEnd, curPtr
+//                   (words). The text is not stored: the file is loaded again as when
+//                   the editor is made, and the stored bufSize is not used. The stored
+//                   selection is taken only when it still fits the text: within it and
+//                   not between a CR and its LF (the file may have changed since).
+//   73 TIndicator   the TView form only: it shows line 1, column 1 and no mark once
+//                   loaded, until its editor sets it.
+//   74 TEditWindow  the TWindow form; editor (subview reference, never nil). Its
+//                   companions show once the window is active, as after construction.
+//
+// A form that store cannot have written is refused with stBadData: a buffer size over
+// 65520, a memo text longer than its buffer, a file editor's selection that ends before
+// it starts or a cursor at neither of its ends, an edit window without its file editor.
 
 #include "framework/streams.h"
 
-extern TStreamRec rIndicator;
+extern TStreamRec rEditor, rMemo, rFileEditor, rIndicator, rEditWindow;
 
-// Registers the editor types that have a stream form, after the framework's own
-// registrations; it may be called more than once.
+// Registers the editor types, and the framework's views that they build on; it may be
+// called more than once.
 void registerEditors();

@@ -20,6 +20,9 @@ class TFileEditor;
 class TEditWindow : public TWindow {
  public:
   TEditWindow(const TRect& bounds, std::string_view fileName, int aNumber);
+  // A stored window always has its file editor (editorstreams.h).
+  explicit TEditWindow(TStream& s);
+  void store(TStream& s) const override;
 
   void close() override;
   std::string getTitle(int maxSize) override;

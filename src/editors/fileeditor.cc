@@ -30,8 +30,11 @@ TFileEditor::TFileEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBa
                          TIndicator* aIndicator, std::string_view aFileName)
     : TEditor(bounds, aHScrollBar, aVScrollBar, aIndicator, 0, deferredBuffer) {
   createBuffer();
-  if (aFileName.empty()) return;
-  fileName = platform::fExpand(aFileName);
+  if (!aFileName.empty()) openFile(aFileName);
+}
+
+void TFileEditor::openFile(std::string_view name) {
+  fileName = platform::fExpand(name);
   // A longer name could only be opened under a shortened one: it is refused whole.
   if (fileName.size() > platform::kMaxPathLength) {
     if (isValid) editorDialog(edReadError, &fileName);

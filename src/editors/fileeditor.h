@@ -36,7 +36,11 @@ class TFileEditor : public TEditor {
  public:
   TFileEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
               TIndicator* aIndicator, std::string_view aFileName);
+  // Reloads the stored file through the same path as construction, then takes the
+  // stored selection when it still fits the text (editorstreams.h).
+  explicit TFileEditor(TStream& s);
   ~TFileEditor() override;
+  void store(TStream& s) const override;
 
   void initBuffer() override;
   void doneBuffer() override;
@@ -74,6 +78,9 @@ class TFileEditor : public TEditor {
   platform::FileStamp diskStamp;
 
  private:
+  // Takes the full path of name and loads that file; a name that expands past 255
+  // characters is refused with the read error.
+  void openFile(std::string_view name);
   bool loadFailed(int dialog);
 };
 

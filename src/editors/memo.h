@@ -18,6 +18,9 @@ struct TMemoData {
 class TMemo : public TEditor {
  public:
   using TEditor::TEditor;
+  // Loads the stored text with the cursor at its start (editorstreams.h).
+  explicit TMemo(TStream& s);
+  void store(TStream& s) const override;
 
   size_t dataSize() override;
   // The text into the record, the bytes after it up to bufSize zero.
