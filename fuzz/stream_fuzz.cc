@@ -1,16 +1,23 @@
-// Feeds bytes to TStream::get with every framework type registered. The first byte
-// chooses how: as they are, or as patches to a stored sample (a dialog with every
-// control, a desktop with a window, a menu bar, a status line), so that corruption
-// also reaches deep into well-formed objects. Aborts when a loaded object does not
-// store again, or when what it stores does not load back to the same bytes; the
-// sanitizers catch reads and writes outside any buffer and leaks of what a refused
-// stream built. A loaded view is also drawn on a headless screen, so that no field a
-// stream can set makes a view draw out of bounds.
+// Feeds bytes to TStream::get with every framework and editor type registered. The
+// first byte chooses how: as they are, or as patches to a stored sample (a dialog with
+// every control, a desktop with a window, a menu bar, a status line, an edit window on
+// a sample file, a dialog with a memo and a plain editor), so that corruption also
+// reaches deep into well-formed objects. Aborts when a loaded object does not store
+// again, or when what it stores does not load back to the same bytes, when a loaded
+// editor breaks what its buffer keeps true, or when a buffer-heap block outlives the
+// file editor that took it; the sanitizers catch reads and writes outside any buffer
+// and leaks of what a refused stream built. A loaded view is also drawn on a headless
+// screen, so that no field a stream can set makes a view draw out of bounds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "buffers/buffers.h"
+#include "editors/editors.h"
 
 #include "framework/application.h"
 #include "framework/button.h"
@@ -87,6 +94,50 @@ std::string sampleMenuBar() {
   return storeOf(&bar);
 }
 
+// The file the sample edit window shows: DOS line ends, so that a patched selection
+// can fall between a CR and its LF.
+const std::string& sampleFile() {
+  // Never destroyed, so that it outlives the exit handler that removes the file.
+  static const std::string& path = *[] {
+    auto* p = new std::string((std::filesystem::temp_directory_path() / "quill-stream-fuzz.txt").string());
+    std::ofstream(*p, std::ios::binary) << "first line\r\nsecond line\r\n\tthird\r\n\r\nlast";
+    std::atexit([] { std::filesystem::remove(sampleFile()); });
+    return p;
+  }();
+  return path;
+}
+
+std::string sampleEditWindow() {
+  TEditWindow w(TRect(0, 0, 60, 15), sampleFile(), 2);
+  w.editor->setSelect(3, 14, false);
+  return storeOf(&w);
+}
+
+std::string sampleMemoDialog() {
+  TDialog d(TRect(0, 0, 50, 16), "Memo");
+  auto* memo = new TMemo(TRect(2, 2, 30, 8), nullptr, nullptr, nullptr, 128);
+  d.insert(memo);
+  const char text[] = "memo\r\ntext\tand more";
+  memo->insertText(text, sizeof text - 1, false);
+  d.insert(new TLabel(TRect(2, 1, 10, 2), "~M~emo", memo));
+  auto* bar = new TScrollBar(TRect(48, 9, 49, 14));
+  d.insert(bar);
+  d.insert(new TEditor(TRect(2, 9, 40, 14), nullptr, bar, nullptr, 200));
+  return storeOf(&d);
+}
+
+// What every editor keeps true of its buffer (editor.h), for each editor in v.
+void checkEditors(TView* v) {
+  if (auto* g = dynamic_cast<TGroup*>(v)) g->forEach(checkEditors);
+  auto* e = dynamic_cast<TEditor*>(v);
+  if (!e) return;
+  check(e->bufSize <= maxBufSize && e->bufLen + e->gapLen == e->bufSize);
+  check(e->selStart <= e->selEnd && e->selEnd <= e->bufLen);
+  check(e->curPtr == e->selStart || e->curPtr == e->selEnd);
+  check(e->curPtr == 0 || e->nextChar(static_cast<uint16_t>(e->curPtr - 1)) == e->curPtr);
+  check(e->bufLen == 0 || e->buffer);
+}
+
 std::string sampleStatusLine() {
   TStatusLine line(TRect(0, 24, 80, 25),
                    newStatusDef(0, 10, newStatusKey("~Alt-X~ Exit", kbAltX, cmQuit, newStatusKey("", kbF10, cmMenu)),
@@ -102,12 +153,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::setHost(&host);
     registerDialogs();
     registerMenus();
+    registerEditors();
+    bufHeapSize = 16384;  // room for several texts of the largest size
+    initBuffers();
     new FuzzApp();
-    return std::vector<std::string>{sampleDialog(), sampleDesktop(), sampleMenuBar(), sampleStatusLine()};
+    return std::vector<std::string>{sampleDialog(),     sampleDesktop(),    sampleMenuBar(),
+                                    sampleStatusLine(), sampleEditWindow(), sampleMemoDialog()};
   }();
   if (size < 1) return 0;
 
-  // 0: the bytes after the first as they are. 1 to 4: a sample, cut to the length in
+  // 0: the bytes after the first as they are. 1 to 6: a sample, cut to the length in
   // the next two bytes (when not 0), then patched by each following group of three
   // bytes: an offset word and the byte to put there.
   std::string bytes;
@@ -126,10 +181,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       bytes[(data[at] | data[at + 1] << 8) % bytes.size()] = static_cast<char>(data[at + 2]);
   }
 
+  const uint16_t heapTop = bufHeapPtr;
   TMemoryStream s(bytes);
   TView* p = s.get();
-  if (!p) return 0;
+  if (!p) {
+    check(bufHeapPtr == heapTop);
+    return 0;
+  }
   check(s.status == stOk && s.getPos() <= bytes.size());
+  checkEditors(p);
 
   std::string once = storeOf(p);
   TMemoryStream again(once);
@@ -140,6 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   desktop->insert(p);
   p->drawView();
+  checkEditors(p);
   delete p;
+  check(bufHeapPtr == heapTop);
   return 0;
 }
