@@ -18,7 +18,6 @@
 
 #include "buffers/buffers.h"
 #include "editors/editors.h"
-
 #include "framework/application.h"
 #include "framework/button.h"
 #include "framework/cluster.h"

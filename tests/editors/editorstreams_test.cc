@@ -301,6 +301,28 @@ TEST_F(EditorStreams, AMemoInADialogComesBackWithItsText) {
     EXPECT_EQ(b, a) << "the same data record";
     EXPECT_EQ(shown(copy.get()), original);
   }
+
+  // With no memory for its buffer, a memo passes over its text and stays empty; what
+  // follows it on the stream still loads.
+  TMemo memo(TRect(0, 0, 30, 8), nullptr, nullptr, nullptr, 64);
+  quilltest::loadText(memo, "lost text");
+  TView after(TRect(1, 2, 3, 4));
+  TMemoryStream s;
+  s.put(&memo);
+  s.put(&after);
+  s.setPos(0);
+  host.setLowMemory(true);
+  dialogs.calls.clear();
+  std::unique_ptr<TMemo> m(s.getAs<TMemo>());
+  host.setLowMemory(false);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(dialogs.codes(), std::vector<int>{edOutOfMemory});
+  EXPECT_FALSE(m->valid(cmValid));
+  EXPECT_EQ(m->bufLen, 0);
+  std::unique_ptr<TView> next(s.get());
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->getBounds(), after.getBounds());
+  EXPECT_EQ(s.status, stOk);
 }
 
 TEST_F(EditorStreams, AFileEditorReloadsItsFileAsItIsNow) {
