@@ -75,7 +75,7 @@ bool pastable(uint8_t key) {
 }  // namespace
 
 TCalcDisplay::TCalcDisplay(const TRect& bounds) : TView(bounds) {
-  options |= ofSelectable;
+  options |= ofSelectable | ofTextInput;
   eventMask = evKeyDown | evBroadcast;
   clear();
 }

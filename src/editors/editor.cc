@@ -62,7 +62,7 @@ TEditor::TEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScr
                  TIndicator* aIndicator, uint16_t aBufSize, DeferredBuffer)
     : TView(bounds) {
   growMode = gfGrowHiX | gfGrowHiY;
-  options |= ofSelectable;
+  options |= ofSelectable | ofTextInput;
   eventMask = evMouseDown | evKeyDown | evCommand | evBroadcast | evMouseWheel;
   showCursor();
   hScrollBar = aHScrollBar;

@@ -10,7 +10,8 @@
 // A bracketed paste arrives as a run of evKeyDown events, one per character (CR as
 // kbEnter, Tab as kbTab), each with `pasted` set, so that an editor can tell typed text
 // from pasted text (and, say, skip auto-indent). Other control characters of a paste
-// are dropped, so pasted text never runs commands.
+// are dropped. Pasted keys are not routed: the program hands them to the focused view
+// only, and only when it takes text (ofTextInput), so pasted text never runs commands.
 //
 // The wheel is its own positional class, evMouseWheel, with `wheel` -1 (up) or +1
 // (down). It is not in a view's default event mask: a view that scrolls adds it.

@@ -28,7 +28,7 @@ int nextWord(const std::string& s, int pos) {
 
 TInputLine::TInputLine(const TRect& bounds, int aMaxLen) : TView(bounds), maxLen(std::clamp(aMaxLen, 0, 255)) {
   state |= sfCursorVis;
-  options |= ofSelectable | ofFirstClick;
+  options |= ofSelectable | ofFirstClick | ofTextInput;
   data.reserve(static_cast<size_t>(maxLen));
 }
 

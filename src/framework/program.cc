@@ -147,8 +147,8 @@ void TProgram::handleEvent(TEvent& event) {
 void TProgram::getEvent(TEvent& event) {
   nextEvent(event);
   // The status line sees each typed key first, so that its keys work whatever has the
-  // focus, also in a view that takes every key. Pasted text never runs a command.
-  if (statusLine && event.what == evKeyDown && !event.pasted) statusLine->handleEvent(event);
+  // focus, also in a view that takes every key.
+  if (statusLine && event.what == evKeyDown) statusLine->handleEvent(event);
 }
 
 void TProgram::nextEvent(TEvent& event) {
@@ -156,25 +156,36 @@ void TProgram::nextEvent(TEvent& event) {
     if (pending_.what != evNothing) {
       event = pending_;
       pending_.what = evNothing;
-      return;
+    } else if (!events.takeQueued(event)) {
+      idle();
+      frame();
+      switch (events.wait(event)) {
+        case TEventQueue::Result::Event:
+          break;
+        case TEventQueue::Result::Resize:
+          screenChanged();
+          continue;
+        case TEventQueue::Result::HangUp:
+          hangUp();
+          platform::host().endProgram();
+          continue;
+        case TEventQueue::Result::Nothing:
+          continue;
+      }
     }
-    if (events.takeQueued(event)) return;
-    idle();
-    frame();
-    switch (events.wait(event)) {
-      case TEventQueue::Result::Event:
-        return;
-      case TEventQueue::Result::Resize:
-        screenChanged();
-        break;
-      case TEventQueue::Result::HangUp:
-        hangUp();
-        platform::host().endProgram();
-        break;
-      case TEventQueue::Result::Nothing:
-        break;
+    if (event.what == evKeyDown && event.pasted) {
+      typePasted(event);
+      continue;
     }
+    return;
   }
+}
+
+void TProgram::typePasted(TEvent& event) {
+  TView* v = focusedView();
+  if ((v->options & ofTextInput) && (v->eventMask & evKeyDown) && !(v->state & (sfDisabled | sfDragging)) &&
+      !events.buttonsHeld())
+    v->handleEvent(event);
 }
 
 void TProgram::putEvent(TEvent& event) { pending_ = event; }
@@ -193,12 +204,17 @@ void TProgram::idle() {
   }
 }
 
-void TProgram::frame() {
+TView* TProgram::focusedView() {
   TView* v = this;
   while (auto* g = dynamic_cast<TGroup*>(v)) {
     if (!g->current) break;
     v = g->current;
   }
+  return v;
+}
+
+void TProgram::frame() {
+  TView* v = focusedView();
   if (v != this)
     v->resetCursor();
   else

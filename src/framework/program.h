@@ -20,6 +20,12 @@
 // a key of the status line comes back as its command. Only when it must wait does
 // getEvent call idle(), place the terminal's cursor at the focused view's cursor and
 // flush the screen: once per turn of the loop.
+//
+// A paste is text, never commands: getEvent never answers a pasted key. It hands each
+// one straight to the focused view when that view takes text (ofTextInput) and is not
+// inside a loop of its own (a mouse button held, a window dragged), and drops it
+// otherwise. So no menu, button, dialog, status line or key command ever sees a paste,
+// and a view opts in with `options |= ofTextInput`.
 // A terminal resize, like setScreenMode, resizes the program to the screen and
 // redraws everything.
 //
@@ -85,9 +91,13 @@ class TProgram : public TGroup {
   void doneProgram();
 
  private:
-  // The next event as it comes: the pending one, queued paste keys, then input.
+  // The next event as it comes: the pending one, queued paste keys, then input; pasted
+  // keys go to typePasted instead.
   void nextEvent(TEvent& event);
   void frame();
+  // The end of the chain of current views: the view with the focus.
+  TView* focusedView();
+  void typePasted(TEvent& event);
 
   TEvent pending_;
   bool initialized_ = false;

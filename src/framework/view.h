@@ -60,6 +60,8 @@ inline constexpr uint16_t ofCenterX = 0x100;
 inline constexpr uint16_t ofCenterY = 0x200;
 inline constexpr uint16_t ofCentered = 0x300;
 inline constexpr uint16_t ofValidate = 0x400;  // asked valid(cmReleasedFocus) before losing focus
+// Takes typed text: pasted keys reach the view while it has the focus (program.h).
+inline constexpr uint16_t ofTextInput = 0x800;
 
 // Grow modes: which edges follow the owner's bottom right corner when it resizes.
 inline constexpr uint8_t gfGrowLoX = 0x01;

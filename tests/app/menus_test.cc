@@ -211,6 +211,23 @@ TEST_F(AppMenus, DisabledEntriesAndTheirKeysIssueNothing) {
   EXPECT_TRUE(recorder().issued.empty());
 }
 
+// A paste is text: in the start-up box and in the File menu its letters, Enter and Esc
+// press no button and choose no entry (D would start the shell, X quit).
+TEST_F(AppMenus, APastePressesNoButtonAndChoosesNoEntry) {
+  startApp(false);
+  host.pushPaste("\r \x1b");
+  at([&] { EXPECT_EQ(text(20, 14, 40), "║                 OK    ▄              ║"); });
+  host.pushKey(kbEnter);
+  host.pushKey(kbAltF);
+  host.pushPaste("dx\r\x1b");
+  at([&] { EXPECT_EQ(menuBoxX(), 4) << "the File menu closed"; });
+  host.pushKey(kbEsc);
+  host.pushKey(kbEsc);
+  runApp();
+  EXPECT_TRUE(host.programsRun.empty());
+  EXPECT_EQ(recorder().issued, (Cmds{cmAboutBox}));
+}
+
 // Every key of the menus and the status line, with all commands enabled (as an active
 // editor in a window would leave them); Alt-X is the quit test's.
 TEST_F(AppMenus, EveryKeyIssuesItsCommand) {

@@ -152,17 +152,23 @@ TEST_F(Events, WheelGoesToTheViewUnderTheMouseThatTakesIt) {
 
 TEST_F(Events, PasteArrivesAsMarkedKeysWithoutControlCharacters) {
   start();
-  host.pushPaste("aB\r\tc\x01\x7F\n");
+  auto* taker = new quilltest::Probe(TRect(0, 0, 10, 5), 't');
+  taker->options |= ofSelectable | ofTextInput;
+  desktop->insert(taker);
+  host.pushPaste("aB\r\tc\x01\x7F\x1b\n");
   host.pushKey(kbF2);
   std::vector<TEvent> events = readAll();
+  ASSERT_EQ(events.size(), 1u) << "pasted keys are handed to the view, not answered";
+  EXPECT_EQ(events[0].keyCode, kbF2);
+  EXPECT_FALSE(events[0].pasted);
   std::vector<uint16_t> codes;
-  for (const TEvent& e : events) {
+  for (const TEvent& e : taker->received) {
     EXPECT_EQ(e.what, evKeyDown);
-    EXPECT_EQ(e.pasted, e.keyCode != kbF2);
+    EXPECT_TRUE(e.pasted);
     codes.push_back(e.keyCode);
   }
   EXPECT_EQ(codes, (std::vector<uint16_t>{platform::charKeyCode('a'), platform::charKeyCode('B'), kbEnter,
-                                          kbTab, platform::charKeyCode('c'), kbF2}));
+                                          kbTab, platform::charKeyCode('c')}));
 }
 
 TEST_F(Events, MouseEventFollowsTheDragUntilRelease) {
@@ -179,16 +185,22 @@ TEST_F(Events, MouseEventFollowsTheDragUntilRelease) {
 
 TEST_F(Events, FlushHappensOnlyBeforeWaiting) {
   start();
+  auto* taker = new quilltest::Probe(TRect(0, 0, 10, 5), 't');
+  taker->options |= ofSelectable | ofTextInput;
+  desktop->insert(taker);
   host.pushText("abc");
   host.pushPaste("xyz");
+  host.pushKey(kbF2);
   int before = host.flushCount;
   TEvent e;
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 4; ++i) {
     app->getEvent(e);
     EXPECT_EQ(e.what, evKeyDown);
   }
-  // One flush before each wait for input; none for the queued pasted keys.
-  EXPECT_EQ(host.flushCount - before, 4);
+  EXPECT_EQ(e.keyCode, kbF2);
+  EXPECT_EQ(taker->received.size(), 3u);
+  // One flush before each wait for input; none between the pasted keys.
+  EXPECT_EQ(host.flushCount - before, 5);
 }
 
 }  // namespace

@@ -64,6 +64,36 @@ TEST_F(Routing, FocusedEventsGoPreProcessThenCurrentThenPostProcess) {
   EXPECT_EQ(log, (std::vector<std::string>{"pre:256", "current:256"}));
 }
 
+TEST_F(Routing, PastedKeysGoOnlyToTheFocusedViewAndOnlyWhenItTakesText) {
+  start();
+  auto* g = new TGroup(TRect(0, 0, 40, 10));
+  auto* post = new Logger(TRect(0, 9, 40, 10), "post", log);
+  post->options |= ofPostProcess | ofTextInput;
+  auto* current = new Logger(TRect(0, 1, 40, 9), "current", log, true);
+  current->options |= ofSelectable;
+  auto* pre = new Logger(TRect(0, 0, 40, 1), "pre", log);
+  pre->options |= ofPreProcess | ofTextInput;
+  g->insert(post);
+  g->insert(current);
+  g->insert(pre);
+  desktop->insert(g);
+
+  host.pushPaste("a\r\t");
+  host.pushCall([&] {
+    EXPECT_EQ(log, std::vector<std::string>{}) << "the focused view takes no text";
+    current->options |= ofTextInput;
+  });
+  host.pushPaste("b");
+  host.pushCall([&] { EXPECT_EQ(log, std::vector<std::string>{"current:16"}); });
+  // While a button is held the view is in a mouse loop of its own: a paste is dropped.
+  host.pushMouse(platform::MouseAction::Press, 5, 5);
+  host.pushPaste("c");
+  host.pushMouse(platform::MouseAction::Release, 5, 5, 0);
+  host.pushPaste("d");
+  runApp();
+  EXPECT_EQ(log, (std::vector<std::string>{"current:16", "current:1", "current:2", "current:16"}));
+}
+
 TEST_F(Routing, BroadcastsReachEverySubviewAndMessageAnswersTheHandler) {
   start();
   auto* a = new Logger(TRect(0, 0, 1, 1), "a", log);
