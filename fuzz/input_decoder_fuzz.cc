@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   drain(a, whole);
   a.expire();
   drain(a, whole);
-  check(!a.pending());
+  check(!a.pending() && !a.pasting());
 
   Run pieces;
   InputDecoder b;
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   b.expire();
   drain(b, pieces);
-  check(!b.pending());
+  check(!b.pending() && !b.pasting());
   check(pieces.events == whole.events);
   // Replies nobody reads are bounded, oldest dropped first: fed whole, only the newest
   // may be left.

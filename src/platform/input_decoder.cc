@@ -616,6 +616,19 @@ size_t parseItem(std::string_view s, bool final, Item& out) {
   return parseUtf8(s, final, out);
 }
 
+// The length of the longest start of s that ends on a whole UTF-8 character: a
+// character cut short at the end is left out.
+size_t wholeCharacters(std::string_view s) {
+  const size_t n = s.size();
+  for (size_t back = 1; back <= 4 && back <= n; ++back) {
+    uint8_t c = byteAt(s, n - back);
+    if ((c & 0xC0) == 0x80) continue;
+    size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return length > back ? n - back : n;
+  }
+  return n;
+}
+
 // Pasted text in code page 437 with every line end as CR.
 std::string pasteText(std::string_view raw) {
   std::string lines;
@@ -655,7 +668,7 @@ bool InputDecoder::nextReply(TerminalReply& reply) {
 bool InputDecoder::pending() const {
   switch (mode_) {
     case Mode::Normal: return !buf_.empty();
-    case Mode::Paste: return false;  // a paste lasts until its end mark, however slow
+    case Mode::Paste: return false;  // a paste waits longer: pasting() tells the reader
     case Mode::String:
     case Mode::SkipSequence: return true;
   }
@@ -663,6 +676,12 @@ bool InputDecoder::pending() const {
 }
 
 void InputDecoder::expire() {
+  if (mode_ == Mode::Paste) {
+    // The input paused in a paste: its end mark is not coming. All that can be held
+    // back is the start of an end mark, which is not text.
+    buf_.clear();
+    endPaste();
+  }
   decode(true);
   if (mode_ == Mode::String && !stringHasContent_) {
     // ESC P, ESC ] or ESC _ with nothing after it was Alt with that key.
@@ -694,23 +713,30 @@ void InputDecoder::decode(bool final) {
 }
 
 size_t InputDecoder::decodePaste(size_t pos) {
-  size_t i = pos;
-  for (;;) {
-    size_t esc = buf_.find(static_cast<char>(kEsc), i);
-    if (esc == std::string::npos) {
-      addPasteText(std::string_view(buf_).substr(pos));
-      return buf_.size();
+  // The text runs to the end mark, or to an ESC that may start one arriving in pieces.
+  size_t end = buf_.size();
+  bool ended = false;
+  for (size_t i = buf_.find(static_cast<char>(kEsc), pos); i != std::string::npos;
+       i = buf_.find(static_cast<char>(kEsc), i + 1)) {
+    size_t n = std::min(buf_.size() - i, kPasteEnd.size());
+    if (std::string_view(buf_).substr(i, n) == kPasteEnd.substr(0, n)) {
+      end = i;
+      ended = n == kPasteEnd.size();
+      break;
     }
-    size_t n = std::min(buf_.size() - esc, kPasteEnd.size());
-    if (std::string_view(buf_).substr(esc, n) == kPasteEnd.substr(0, n)) {
-      addPasteText(std::string_view(buf_).substr(pos, esc - pos));
-      if (n < kPasteEnd.size()) return esc;  // the end mark may be arriving in pieces
-      flushPaste(pasteRaw_.size());
-      mode_ = Mode::Normal;
-      return esc + n;
-    }
-    i = esc + 1;
   }
+  std::string_view text = std::string_view(buf_).substr(pos, end - pos);
+  if (text.size() > maxPaste - pasteLength_) {
+    // Too long for a paste: it ends here, on a whole character, and the rest is typed.
+    text = text.substr(0, wholeCharacters(text.substr(0, maxPaste - pasteLength_)));
+    addPasteText(text);
+    endPaste();
+    return pos + text.size();
+  }
+  addPasteText(text);
+  if (!ended) return end;
+  endPaste();
+  return end + kPasteEnd.size();
 }
 
 size_t InputDecoder::decodeString(size_t pos, bool final) {
@@ -804,7 +830,10 @@ void InputDecoder::apply(const Item& item) {
         apply(key);
       }
       return;
-    case Item::Kind::PasteStart: mode_ = Mode::Paste; return;
+    case Item::Kind::PasteStart:
+      mode_ = Mode::Paste;
+      pasteLength_ = 0;
+      return;
     case Item::Kind::StringStart:
       mode_ = Mode::String;
       stringIntroducer_ = item.introducer;
@@ -815,21 +844,16 @@ void InputDecoder::apply(const Item& item) {
 }
 
 void InputDecoder::addPasteText(std::string_view bytes) {
+  pasteLength_ += bytes.size();
   while (!bytes.empty()) {
     size_t n = std::min(bytes.size(), kPasteChunk - pasteRaw_.size());
     pasteRaw_.append(bytes.substr(0, n));
     bytes.remove_prefix(n);
     if (pasteRaw_.size() < kPasteChunk) break;
-    // A full chunk goes out at its last ASCII byte other than CR, so that neither a
-    // UTF-8 character nor a CR LF pair is cut in two.
-    size_t cut = pasteRaw_.size();
-    for (size_t i = pasteRaw_.size(); i-- > 0;) {
-      auto c = static_cast<uint8_t>(pasteRaw_[i]);
-      if (c < 0x80 && c != '\r') {
-        cut = i + 1;
-        break;
-      }
-    }
+    // A full piece goes out without the character or the CR LF pair at its end cut in
+    // two: they begin the next piece.
+    size_t cut = wholeCharacters(pasteRaw_);
+    if (cut > 0 && pasteRaw_[cut - 1] == '\r') --cut;
     flushPaste(cut);
   }
 }
@@ -838,6 +862,12 @@ void InputDecoder::flushPaste(size_t upTo) {
   std::string text = pasteText(std::string_view(pasteRaw_).substr(0, upTo));
   pasteRaw_.erase(0, upTo);
   if (!text.empty()) events_.push_back(InputEvent::paste(std::move(text)));
+}
+
+void InputDecoder::endPaste() {
+  flushPaste(pasteRaw_.size());
+  pasteLength_ = 0;
+  mode_ = Mode::Normal;
 }
 
 void InputDecoder::pushReply(const TerminalReply& reply) {

@@ -32,12 +32,20 @@ struct TerminalReply {  // a terminal's answer to a query; never a key
 // the reader calls expire(). The decoding of a byte stream never depends on how it was
 // split into feeds. Unknown or malformed sequences are dropped whole, never typed; the
 // bytes it keeps are bounded whatever it is fed.
+//
+// A paste is handed out in pieces of at most 64 KiB that never split a UTF-8 character
+// or a CR LF pair. It ends at its end mark, after maxPaste bytes, or when the reader
+// calls expire() during it (the input paused: the end mark is not coming), so that a
+// stray paste start never leaves the keys ignored. What arrived is delivered as a paste.
 class InputDecoder {
  public:
+  static constexpr size_t maxPaste = size_t{1} << 20;
+
   void feed(std::string_view bytes);      // bytes read from the terminal
   bool next(InputEvent& event);           // the next complete event
   bool nextReply(TerminalReply& reply);   // the next reply seen in the input
   bool pending() const;                   // bytes wait whose meaning depends on what follows
+  bool pasting() const { return mode_ == Mode::Paste; }  // a paste has not ended yet
   void expire();                          // none followed in time: resolve them
 
   // The reader has asked for the cursor position: the next CSI row;col R is that reply.
@@ -54,6 +62,7 @@ class InputDecoder {
   void apply(const inputdetail::Item& item);
   void addPasteText(std::string_view bytes);
   void flushPaste(size_t upTo);
+  void endPaste();
   void pushReply(const TerminalReply& reply);
   bool takeCursorRequest();
 
@@ -66,6 +75,7 @@ class InputDecoder {
   char stringIntroducer_ = 0;
   bool stringHasContent_ = false;
   std::string pasteRaw_;      // pasted UTF-8 not yet handed out
+  size_t pasteLength_ = 0;    // bytes of the paste so far
 };
 
 }  // namespace platform

@@ -24,6 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A paste whose end mark has not come by a pause this long in the input has ended.
+constexpr int kPastePauseMs = 500;
+
 int msSince(Clock::time_point from, Clock::time_point to) {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
 }
@@ -547,10 +550,12 @@ bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
     if (decoder_.next(event)) return true;
 
     const Clock::time_point now = Clock::now();
-    int escLeft = -1;
-    if (decoder_.pending()) {
-      escLeft = traits_.escDelayMs - msSince(t.lastByte, now);
-      if (escLeft <= 0) {
+    // Bytes whose meaning depends on what follows, and an open paste, wait for more
+    // input only so long.
+    int expireLeft = -1;
+    if (decoder_.pending() || decoder_.pasting()) {
+      expireLeft = (decoder_.pasting() ? kPastePauseMs : traits_.escDelayMs) - msSince(t.lastByte, now);
+      if (expireLeft <= 0) {
         decoder_.expire();
         continue;
       }
@@ -563,7 +568,7 @@ bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
     }
     first = false;
     int wait = left;
-    if (escLeft > 0 && (wait < 0 || escLeft < wait)) wait = escLeft;
+    if (expireLeft > 0 && (wait < 0 || expireLeft < wait)) wait = expireLeft;
 
     pollfd fds[2];
     nfds_t count = 0;

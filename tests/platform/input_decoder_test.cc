@@ -499,15 +499,54 @@ TEST(InputDecoder, BracketedPasteIsOneEventOfCodePage437Text) {
       {"an empty paste", CSI "200~" CSI "201~", {}},
   });
 
+  // A paste across feeds is one paste; no Esc delay ends it, only the reader's longer
+  // wait for a pause does.
   InputDecoder d;
   d.feed(CSI "200~" "slow");
-  EXPECT_FALSE(d.pending()) << "a paste waits for its end however long it takes";
-  d.expire();
+  EXPECT_FALSE(d.pending());
+  EXPECT_TRUE(d.pasting());
   d.feed(" paste" CSI "201~");
   InputEvent e;
   ASSERT_TRUE(d.next(e));
   EXPECT_EQ(e, InputEvent::paste("slow paste"));
   EXPECT_FALSE(d.next(e));
+  EXPECT_FALSE(d.pasting());
+}
+
+TEST(InputDecoder, APasteWhoseEndNeverComesEndsAtAPauseOrAtItsCap) {
+  // The input pauses: what came is the paste (not the start of an end mark held back),
+  // and keys are keys again.
+  for (std::string_view held : {"", ESC, CSI "20"}) {
+    InputDecoder d;
+    d.feed(CSI "200~" "ab");
+    d.feed(held);
+    InputEvent e;
+    EXPECT_FALSE(d.next(e));
+    d.expire();
+    ASSERT_TRUE(d.next(e));
+    EXPECT_EQ(e, InputEvent::paste("ab"));
+    EXPECT_FALSE(d.next(e)) << "held " << held.size();
+    d.feed(CSI "A");
+    ASSERT_TRUE(d.next(e));
+    EXPECT_EQ(e, key(kbUp));
+    EXPECT_FALSE(d.pending());
+    EXPECT_FALSE(d.pasting());
+  }
+
+  // Past the cap, on a whole character, the rest is typed.
+  std::string text = std::string(InputDecoder::maxPaste - 1, 'a') + "é" + "b";
+  Decoded got = decode(CSI "200~" + text, {7, 100000, InputDecoder::maxPaste - 20});
+  std::string pasted;
+  std::vector<InputEvent> typed;
+  for (const InputEvent& e : got.events) {
+    if (e.kind == InputEvent::Kind::Paste)
+      pasted += e.text;
+    else
+      typed.push_back(e);
+  }
+  EXPECT_EQ(pasted, std::string(InputDecoder::maxPaste - 1, 'a'));
+  EXPECT_EQ(typed, (std::vector<InputEvent>{key(charKeyCode(0x82)), key(charKeyCode('b'))}));
+  EXPECT_FALSE(got.pending);
 }
 
 TEST(InputDecoder, AHugePasteComesInPiecesWithNothingLostOrCut) {
@@ -515,11 +554,16 @@ TEST(InputDecoder, AHugePasteComesInPiecesWithNothingLostOrCut) {
   // boundaries where a piece would end.
   std::string text;
   while (text.size() < 200000) text += std::string(65533, 'a') + "é\r\n";
+  // And a piece of three-byte characters with no ASCII byte in it.
+  while (text.size() < 400000) text += "░";
   std::string want;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\xc3') {
       want += '\x82';
       ++i;
+    } else if (text[i] == '\xe2') {
+      want += '\xb0';
+      i += 2;
     } else if (text[i] == '\r') {
       want += '\r';
       ++i;

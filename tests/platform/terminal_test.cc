@@ -274,6 +274,19 @@ TEST(TerminalPlatform, ALoneEscWaitsForTheRestOfASequence) {
   EXPECT_FALSE(quick.term.waitInput(e, 20));  // and then nothing more
 }
 
+TEST(TerminalPlatform, APasteStartWithoutAnEndEndsWhenTheInputPauses) {
+  OnPty t({{"TERM", "xterm"}, {"QUILL_ESCDELAY", "1"}});
+  t.term.resume();
+  InputEvent e;
+  t.pty.send("\x1b[200~ab");
+  EXPECT_FALSE(t.term.waitInput(e, 100)) << "a paste outlasts the Esc delay";
+  ASSERT_TRUE(t.term.waitInput(e, 3000));
+  EXPECT_EQ(e, InputEvent::paste("ab"));
+  t.pty.send("\x1b[A");
+  ASSERT_TRUE(t.term.waitInput(e, 1000));
+  EXPECT_EQ(e, InputEvent::key(kbUp));
+}
+
 TEST(TerminalPlatform, AResizeReachesTheScreenBeforeItsEvent) {
   OnPty t({{"TERM", "xterm"}}, true, 40, 10);
   t.term.resume();
