@@ -416,8 +416,10 @@ void FrameEncoder::writeCell(std::string& out, Pen& pen, int x, int y) const {
   out.append(g.bytes, g.size);
   // With autowrap off the cursor stays in the last column. Were autowrap on after all,
   // it would wait there to wrap, and every move the encoder uses still starts from it.
+  // A wider terminal takes it on past the frame, where no move is planned from.
   pen.x = x + 1 < width_ ? x + 1 : x;
   pen.y = y;
+  if (x + 1 == width_ && options_.terminalWider) pen.x = pen.y = -1;
 }
 
 void FrameEncoder::writeRun(std::string& out, Pen& pen, const Run& run, std::vector<char>& done) const {
@@ -831,8 +833,9 @@ bool FrameEncoder::shiftRow(int y) {
         bestK = -k;
       }
     }
-    // Right: cells [a + k, b) come from k to the left, [a, a + k) are drawn.
-    if (fitsRight(k)) {
+    // Right: cells [a + k, b) come from k to the left, [a, a + k) are drawn. Up to the
+    // edge it is an insert alone, which pushes the last cells out of the frame.
+    if (fitsRight(k) && (b < W || !options_.terminalWider)) {
       long cost = ops;
       for (int x = a + k; x < b; ++x)
         if (nr[x] != sr[x - k]) cost += bytes(x);

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -209,6 +210,8 @@ ScreenSize chooseScreenSize(int ttyCols, int ttyRows, const EnvLookup& env) {
     size.rows = ttyRows;
   else if (int r = positiveNumber(env("LINES")))
     size.rows = r;
+  size.cols = std::min(size.cols, maxScreenSide);
+  size.rows = std::min(size.rows, maxScreenSide);
   return size;
 }
 
@@ -438,6 +441,10 @@ void TerminalPlatform::readSize(bool announce) {
     }
   }
   ScreenSize size = chooseScreenSize(cols, rows, options_.env);
+  if (EncoderOptions o = encoder_.options(); o.terminalWider != (cols > size.cols)) {
+    o.terminalWider = cols > size.cols;
+    encoder_.setOptions(o);
+  }
   if (size.cols != screen_.width() || size.rows != screen_.height()) {
     screen_.resize(size.cols, size.rows);
     encoder_.invalidate();

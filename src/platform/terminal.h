@@ -37,7 +37,9 @@ struct ScreenSize {
   int rows = 25;
 };
 // The size the terminal reports (0 when it does not know), else LINES and COLUMNS,
-// else 80 x 25.
+// else 80 x 25; at most maxScreenSide each way (a larger terminal shows the screen at
+// its top left, blank beyond).
+inline constexpr int maxScreenSide = 1024;
 ScreenSize chooseScreenSize(int ttyCols, int ttyRows, const EnvLookup& env);
 
 // This process's id, for check programs that show it.

@@ -529,6 +529,7 @@ struct EncoderSetup {
   ColorMode mode;
   bool bce;
   bool linuxConsole;
+  bool terminalWider = false;  // columns right of the frame, which must stay blank
 };
 
 class EncoderAgainstTerminal : public ::testing::TestWithParam<EncoderSetup> {};
@@ -538,19 +539,22 @@ TEST_P(EncoderAgainstTerminal, EveryFrameShowsExactlyAndARepeatSendsNothing) {
   for (unsigned seed = 1; seed <= 6; ++seed) {
     const int w = seed % 2 ? 12 : 30, h = seed % 3 ? 7 : 14;
     FrameMaker maker(w, h, seed);
-    FrameEncoder enc({s.mode, s.bce, s.linuxConsole});
-    TerminalModel term(w, h, s.bce);
+    FrameEncoder enc({s.mode, s.bce, s.linuxConsole, s.terminalWider});
+    const int termW = s.terminalWider ? w + 3 : w;
+    TerminalModel term(termW, h, s.bce);
     term.feed("\x1b[?7l");
     for (int i = 0; i < 400; ++i) {
       maker.step();
       term.feed(enc.encode(maker.frame));
       std::string where = "seed " + std::to_string(seed) + " frame " + std::to_string(i);
       expectShows(term, maker.frame, s.mode, where);
+      for (int y = 0; y < h; ++y)
+        for (int x = w; x < termW; ++x) ASSERT_EQ(term.at(x, y).ch, U' ') << where << " at " << x << "," << y;
       if (HasFatalFailure()) return;
       ASSERT_EQ(escaped(enc.encode(maker.frame)), "") << where;
       if (i % 97 == 96) {  // a repaint after a resume must show the same
         enc.invalidate();
-        TerminalModel fresh(w, h, s.bce);
+        TerminalModel fresh(termW, h, s.bce);
         fresh.feed("\x1b[?7l");
         fresh.feed(enc.encode(maker.frame));
         expectShows(fresh, maker.frame, s.mode, where + " repainted");
@@ -565,7 +569,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, EncoderAgainstTerminal,
                                            EncoderSetup{ColorMode::TrueColor, true, false},
                                            EncoderSetup{ColorMode::Ansi16, false, false},
                                            EncoderSetup{ColorMode::Mono, true, false},
-                                           EncoderSetup{ColorMode::Ansi16, true, true}));
+                                           EncoderSetup{ColorMode::Ansi16, true, true},
+                                           EncoderSetup{ColorMode::Ansi16, true, false, true}));
 
 }  // namespace
 }  // namespace platform

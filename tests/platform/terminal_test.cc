@@ -5,6 +5,7 @@
 #include <csignal>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/keycodes.h"
@@ -86,6 +87,10 @@ TEST(TerminalSize, TheTerminalsOwnElseLinesAndColumnsElse80By25) {
       {0, 0, {}, 80, 25},
       {0, 0, {{"COLUMNS", "wide"}, {"LINES", "-3"}}, 80, 25},
       {100, 0, {{"LINES", "40"}}, 100, 40},
+      // No larger than the largest screen drawn, however large the terminal says it is.
+      {65535, 65535, {}, 1024, 1024},
+      {0, 0, {{"COLUMNS", "5000"}, {"LINES", "99999"}}, 1024, 1024},
+      {1025, 1024, {}, 1024, 1024},
   };
   for (const auto& c : cases) {
     ScreenSize s = chooseScreenSize(c.cols, c.rows, lookup(c.env));
@@ -311,6 +316,20 @@ TEST(TerminalPlatform, AResizeReachesTheScreenBeforeItsEvent) {
   ASSERT_EQ(t.sink.writes.size(), 1u);
   EXPECT_EQ(escaped(t.sink.writes[0]), "\\e[8;50;80t");
   EXPECT_EQ(t.term.screen().height(), 20);
+}
+
+TEST(TerminalPlatform, AHugeTerminalGetsTheLargestScreenAndNoMore) {
+  OnPty t({{"TERM", "xterm"}}, true, 65535, 65535);
+  EXPECT_EQ(t.term.screen().width(), maxScreenSide);
+  EXPECT_EQ(t.term.screen().height(), maxScreenSide);
+  t.term.resume();
+  InputEvent e;
+  for (auto [cols, rows, want] : {std::tuple{100, 40, InputEvent::resize(100, 40)},
+                                  std::tuple{3000, 65535, InputEvent::resize(maxScreenSide, maxScreenSide)}}) {
+    t.pty.resize(cols, rows, true);
+    ASSERT_TRUE(t.term.waitInput(e, 2000));
+    EXPECT_EQ(e, want);
+  }
 }
 
 TEST(TerminalPlatform, TheConsoleBellAndTimeouts) {
