@@ -27,6 +27,8 @@ using Clock = std::chrono::steady_clock;
 
 // A paste whose end mark has not come by a pause this long in the input has ended.
 constexpr int kPastePauseMs = 500;
+// How often a process kept from its terminal looks whether it has it again.
+constexpr int kForegroundCheckMs = 200;
 
 int msSince(Clock::time_point from, Clock::time_point to) {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
@@ -168,6 +170,16 @@ bool endsWith(const std::string& s, const char* suffix) {
   return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
+// A new open description of the terminal on fd, for reading without blocking, or -1.
+int reopenNonBlocking(int fd) {
+  constexpr int flags = O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  int r = ::open(path.c_str(), flags);
+  char name[256];
+  if (r < 0 && ::ttyname_r(fd, name, sizeof name) == 0) r = ::open(name, flags);
+  return r;
+}
+
 int positiveNumber(const std::optional<std::string>& text) {
   if (!text || text->empty()) return 0;
   char* end = nullptr;
@@ -220,6 +232,10 @@ int processId() { return static_cast<int>(::getpid()); }
 struct TerminalPlatform::Tty {
   int in = -1;
   int out = -1;
+  // Input is read from a description of the terminal of its own, non-blocking: a read
+  // restarted after a stop in the background then never waits in the shell's line mode
+  // (O_NONBLOCK on the description shared with the shell would reach the shell).
+  int read = -1;
   bool own = false;  // opened here, closed here
   bool isTty = false;
   int pipe[2] = {-1, -1};
@@ -260,6 +276,8 @@ TerminalPlatform::TerminalPlatform(TerminalOptions options)
     t.own = t.in >= 0;
   }
   t.isTty = t.in >= 0 && ::isatty(t.in);
+  t.read = t.isTty ? reopenNonBlocking(t.in) : -1;
+  if (t.read < 0) t.read = t.in;
   if (::pipe2(t.pipe, O_CLOEXEC | O_NONBLOCK) != 0) t.pipe[0] = t.pipe[1] = -1;
 
   ColorMode mode = !traits_.caps.color      ? ColorMode::Mono
@@ -311,6 +329,7 @@ TerminalPlatform::~TerminalPlatform() {
   }
   if (t.pipe[0] >= 0) ::close(t.pipe[0]);
   if (t.pipe[1] >= 0) ::close(t.pipe[1]);
+  if (t.read != t.in) ::close(t.read);
   if (t.own) ::close(t.in);
 }
 
@@ -383,11 +402,26 @@ void TerminalPlatform::enterRaw() {
   ::tcsetattr(t.in, TCSADRAIN, &raw);
 }
 
+bool TerminalPlatform::inForeground() const {
+  if (!tty_->isTty) return true;
+  pid_t group = ::tcgetpgrp(tty_->in);
+  // Not this process's controlling terminal: no other process group owns it either.
+  return group < 0 || group == ::getpgrp();
+}
+
+bool TerminalPlatform::entered() const { return entered_ && (!tty_->signals || shared.active); }
+
 void TerminalPlatform::resume() {
   if (!suspended_ || !ok()) return;
+  suspended_ = false;
   consoleColoured_ = false;  // the leave sequence resets the colours
+  if (tty_->signals) shared.consoleColoured = 0;
+  enter();
+}
+
+bool TerminalPlatform::enter() {
+  if (!inForeground()) return false;
   Tty& t = *tty_;
-  if (t.signals) shared.consoleColoured = 0;
   if (t.isTty) {
     termios now{};
     if (::tcgetattr(t.in, &now) == 0) {
@@ -397,35 +431,42 @@ void TerminalPlatform::resume() {
   }
   enterRaw();
   readSize(true);
-  std::string enter = enterSequence();
   probing_ = keyboard_ == Keyboard::Unknown && !traits_.linuxConsole;
   kittyPushed_ = keyboard_ == Keyboard::Kitty && !traits_.linuxConsole;
   modifyOtherKeysOn_ = keyboard_ == Keyboard::Legacy && !traits_.linuxConsole;
-  send(enter);
-  suspended_ = false;
+  send(enterSequence());
   encoder_.invalidate();
+  entered_ = true;
   updateRestore();
   if (t.signals) shared.active = 1;
+  return true;
 }
 
 void TerminalPlatform::suspend() {
   if (suspended_ || !ok()) return;
-  Tty& t = *tty_;
-  send(leaveSequence());
-  if (t.isTty) {
-    BlockTtou block;
-    ::tcdrain(t.out);
-    if (shared.savedValid) ::tcsetattr(t.in, TCSADRAIN, &shared.saved);
+  leave();
+  suspended_ = true;
+}
+
+void TerminalPlatform::leave() {
+  if (entered()) {
+    Tty& t = *tty_;
+    BlockTtou block;  // the process may be in the background by now
+    send(leaveSequence());
+    if (t.isTty) {
+      ::tcdrain(t.out);
+      if (shared.savedValid) ::tcsetattr(t.in, TCSADRAIN, &shared.saved);
+    }
   }
   shared.active = 0;
-  suspended_ = true;
+  entered_ = false;
   probing_ = false;
   kittyPushed_ = false;
   modifyOtherKeysOn_ = false;
 }
 
 void TerminalPlatform::flush() {
-  if (suspended_ || !ok()) return;
+  if (!entered() || !ok()) return;
   frame_.clear();
   encoder_.encode(screen_, frame_);
   send(frame_);
@@ -453,14 +494,16 @@ void TerminalPlatform::readSize(bool announce) {
 }
 
 void TerminalPlatform::requestSize(int cols, int rows) {
-  if (!suspended_) {
+  if (entered()) {
     std::string s = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
     send(s);
   }
   readSize(false);
 }
 
-// SIGWINCH and SIGCONT, as bytes on the self-pipe.
+// SIGWINCH and SIGCONT, as bytes on the self-pipe. A continue after the stop handler
+// left full-screen mode needs nothing here: waitInput enters it again once the process
+// is in the foreground.
 void TerminalPlatform::handleSignalBytes() {
   Tty& t = *tty_;
   if (t.pipe[0] < 0) return;
@@ -473,22 +516,20 @@ void TerminalPlatform::handleSignalBytes() {
       if (buf[i] == 'c') cont = true;
     }
   }
-  if (cont && !suspended_) {
-    if (!shared.active) {
-      // The stop handler left full-screen mode: enter it again.
-      suspended_ = true;
-      resume();
-    } else {
-      // Stopped without notice (SIGSTOP): the modes are still set, but the shell may
-      // have changed the tty and drawn over the screen.
+  if (cont && entered()) {
+    // Stopped without notice (SIGSTOP): the modes are still set, but the shell may
+    // have changed the tty and drawn over the screen, or the process now runs in the
+    // background, where the terminal is the shell's.
+    if (inForeground()) {
       enterRaw();
       encoder_.invalidate();
+    } else {
+      leave();
     }
-    winch = true;
   }
-  if (winch) {
+  if (winch || cont) {
     readSize(true);
-    if (!resizePending_ && !suspended_) {
+    if (!resizePending_ && entered()) {
       // Same size: the terminal may still have rearranged what it shows.
       encoder_.invalidate();
       flush();
@@ -499,7 +540,7 @@ void TerminalPlatform::handleSignalBytes() {
 void TerminalPlatform::handleReply(const TerminalReply& reply) {
   switch (reply.kind) {
     case TerminalReply::Kind::KittyKeyboardFlags:
-      if (probing_ && !suspended_ && !kittyPushed_) {
+      if (probing_ && entered() && !kittyPushed_) {
         keyboard_ = Keyboard::Kitty;
         send("\x1b[>1u");
         kittyPushed_ = true;
@@ -513,7 +554,7 @@ void TerminalPlatform::handleReply(const TerminalReply& reply) {
         // No kitty protocol: xterm's modifyOtherKeys level 1 still tells Ctrl+Enter and
         // Shift+Enter from Enter, and leaves plain and shifted letters as text.
         keyboard_ = Keyboard::Legacy;
-        if (!suspended_) {
+        if (entered()) {
           send("\x1b[>4;1m");
           modifyOtherKeysOn_ = true;
           updateRestore();
@@ -547,6 +588,15 @@ bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
       event = InputEvent::hangUp();
       return true;
     }
+    // Full-screen mode is wanted but left: the process was stopped, or it runs in the
+    // background. It comes back as soon as the terminal is the process's again, and
+    // until then nothing is read from the terminal.
+    bool away = false;
+    if (!suspended_ && !entered()) {
+      entered_ = false;
+      away = !enter();
+      if (!away && !resizePending_) flush();
+    }
     if (resizePending_) {
       resizePending_ = false;
       event = InputEvent::resize(screen_.width(), screen_.height());
@@ -576,13 +626,15 @@ bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
     first = false;
     int wait = left;
     if (expireLeft > 0 && (wait < 0 || expireLeft < wait)) wait = expireLeft;
+    // A shell's fg may give the terminal back without a continue signal.
+    if (away && (wait < 0 || kForegroundCheckMs < wait)) wait = kForegroundCheckMs;
 
     pollfd fds[2];
     nfds_t count = 0;
-    const bool reading = !t.gone && t.in >= 0;
-    if (reading) fds[count++] = {t.in, POLLIN, 0};
+    const bool reading = !t.gone && t.read >= 0 && !away;
+    if (reading) fds[count++] = {t.read, POLLIN, 0};
     if (t.pipe[0] >= 0) fds[count++] = {t.pipe[0], POLLIN, 0};
-    if (count == 0 || (t.gone && wait < 0)) return false;
+    if ((count == 0 && !away) || (t.gone && wait < 0)) return false;
     int ready = ::poll(fds, count, wait);
     if (ready < 0) {
       if (errno == EINTR) continue;
@@ -591,7 +643,7 @@ bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
     if (t.pipe[0] >= 0 && (fds[count - 1].revents & POLLIN)) signalled = true;
     if (ready > 0 && reading && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char buf[4096];
-      ssize_t n = ::read(t.in, buf, sizeof buf);
+      ssize_t n = ::read(t.read, buf, sizeof buf);
       if (n > 0) {
         decoder_.feed(std::string_view(buf, static_cast<size_t>(n)));
         t.lastByte = Clock::now();
@@ -650,7 +702,9 @@ void TerminalPlatform::tone(int, int ms) {
   delay(ms);
 }
 
-void TerminalPlatform::bell() { send("\a"); }
+void TerminalPlatform::bell() {
+  if (suspended_ || entered()) send("\a");  // not to a terminal that is the shell's now
+}
 
 std::optional<std::string> TerminalPlatform::getEnv(const std::string& name) {
   return options_.env(name);

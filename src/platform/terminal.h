@@ -62,7 +62,10 @@ struct TerminalOptions {
 // such signal ends the program at once, as a fatal one does. While resumed
 // it keeps the kitty keyboard protocol (or xterm's modifyOtherKeys) enabled when the
 // terminal has it, answers the terminal's replies itself, and sends each frame in one
-// write, nothing at all when the frame did not change.
+// write, nothing at all when the frame did not change. It holds the terminal only while
+// the process is in its foreground process group: a stop from outside gives the
+// terminal back, and in the background nothing is written or read; full-screen mode
+// comes back, redrawn, once the process is in the foreground again.
 class TerminalPlatform : public Platform {
  public:
   explicit TerminalPlatform(TerminalOptions options = {});
@@ -110,6 +113,13 @@ class TerminalPlatform : public Platform {
   void readSize(bool announce);
   void updateRestore();
   void enterRaw();
+  // Whether the process is in the terminal's foreground process group.
+  bool inForeground() const;
+  // Full-screen mode on the terminal: entered by enter() when the process is in the
+  // foreground (false otherwise), left by leave() or by the stop handler.
+  bool entered() const;
+  bool enter();
+  void leave();
 
   TerminalOptions options_;
   TerminalTraits traits_;
@@ -118,7 +128,10 @@ class TerminalPlatform : public Platform {
   FrameEncoder encoder_;
   InputDecoder decoder_;
   std::string frame_;
+  // Full-screen mode is wanted while not suspended_; it is on the terminal while
+  // entered(). They differ while the process is stopped or in the background.
   bool suspended_ = true;
+  bool entered_ = false;
   bool resizePending_ = false;
   // The keyboard upgrade: found out once by the probe, enabled on every resume.
   Keyboard keyboard_ = Keyboard::Unknown;
