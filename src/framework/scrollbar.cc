@@ -1,6 +1,7 @@
 #include "framework/scrollbar.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "framework/group.h"
 #include "platform/keycodes.h"
@@ -99,17 +100,22 @@ void TScrollBar::setValue(int aValue) { setParams(aValue, minVal, maxVal, pgStep
 void TScrollBar::scrollDraw() { message(owner, evBroadcast, cmScrollBarChanged, this); }
 
 int TScrollBar::scrollStep(int part) {
-  int step = (part & 2) ? pgStep : arStep;
-  return (part & 1) ? step : -step;
+  long long step = (part & 2) ? pgStep : arStep;
+  return static_cast<int>(std::clamp<long long>((part & 1) ? step : -step, INT_MIN, INT_MAX));
+}
+
+// The sum is taken in 64 bits: the value and the steps may be any int, a stream's too.
+void TScrollBar::moveBy(long long delta) {
+  setValue(static_cast<int>(std::clamp<long long>(value + delta, minVal, maxVal)));
 }
 
 bool TScrollBar::handleKey(uint16_t keyCode) {
   if (vertical()) {
     switch (keyCode) {
-      case kbUp: setValue(value - arStep); return true;
-      case kbDown: setValue(value + arStep); return true;
-      case kbPgUp: setValue(value - pgStep); return true;
-      case kbPgDn: setValue(value + pgStep); return true;
+      case kbUp: moveBy(-static_cast<long long>(arStep)); return true;
+      case kbDown: moveBy(arStep); return true;
+      case kbPgUp: moveBy(-static_cast<long long>(pgStep)); return true;
+      case kbPgDn: moveBy(pgStep); return true;
       case kbHome:
       case kbCtrlPgUp: setValue(minVal); return true;
       case kbEnd:
@@ -118,12 +124,12 @@ bool TScrollBar::handleKey(uint16_t keyCode) {
     }
   }
   switch (keyCode) {
-    case kbLeft: setValue(value - arStep); return true;
-    case kbRight: setValue(value + arStep); return true;
+    case kbLeft: moveBy(-static_cast<long long>(arStep)); return true;
+    case kbRight: moveBy(arStep); return true;
     case kbCtrlLeft:
-    case kbPgUp: setValue(value - pgStep); return true;
+    case kbPgUp: moveBy(-static_cast<long long>(pgStep)); return true;
     case kbCtrlRight:
-    case kbPgDn: setValue(value + pgStep); return true;
+    case kbPgDn: moveBy(pgStep); return true;
     case kbHome: setValue(minVal); return true;
     case kbEnd: setValue(maxVal); return true;
     default: return false;
@@ -145,14 +151,14 @@ void TScrollBar::handleEvent(TEvent& event) {
         // Repeats while held, as long as the mouse stays on the part it pressed: a
         // page area ends where the thumb reaches the mouse.
         do {
-          if (partAt(makeLocal(event.where)) == part) setValue(value + scrollStep(part));
+          if (partAt(makeLocal(event.where)) == part) moveBy(scrollStep(part));
         } while (mouseEvent(event, evMouseAuto));
       }
       clearEvent(event);
       break;
     }
     case evMouseWheel:
-      setValue(value + event.wheel * kWheelSteps * arStep);
+      moveBy(static_cast<long long>(event.wheel) * kWheelSteps * arStep);
       clearEvent(event);
       break;
     case evKeyDown:

@@ -70,6 +70,7 @@ class TScrollBar : public TView {
 
  private:
   int length() const { return vertical() ? size.y : size.x; }
+  void moveBy(long long delta);
   // The value for the thumb standing at cell pos along the bar.
   int valueAt(int pos) const;
   bool handleKey(uint16_t keyCode);

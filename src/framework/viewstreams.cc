@@ -209,10 +209,10 @@ TListViewer::TListViewer(TStream& s) : TView(s) {
   topItem = static_cast<int32_t>(s.readLong());
   focused = static_cast<int32_t>(s.readLong());
   range = static_cast<int32_t>(s.readLong());
-  // What focusItem and setRange keep; drawing divides by numCols.
-  int last = std::max(range - 1, 0);
+  // What focusItem and setRange keep; drawing divides by numCols. The range is checked
+  // before anything is computed from it.
   if (numCols < 1 || numCols > maxViewWidth || range < 0 || range > maxListRange || focused < 0 ||
-      focused > last || topItem < 0 || topItem > last) {
+      focused > std::max(range - 1, 0) || topItem < 0 || topItem > std::max(range - 1, 0)) {
     s.error(stBadData, 0);
     numCols = 1;
     topItem = focused = range = 0;

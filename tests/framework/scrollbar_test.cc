@@ -2,6 +2,7 @@
 // the wheel), the keyboard, and the broadcasts that tell the owner.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,40 @@ TEST_F(ScrollBars, ASelectableHorizontalBarTakesTheKeyboard) {
   TEvent up = keyEvent(kbUp);  // not a horizontal bar's key
   bar->handleEvent(up);
   EXPECT_EQ(up.what, evKeyDown);
+}
+
+// Values and steps at the ends of int (a stream may hold any): a step stops at the end
+// of the range, never wraps past it.
+TEST_F(ScrollBars, StepsAtTheEndsOfTheNumbersStopAtTheEndsOfTheRange) {
+  TScrollBar* bar = place(TRect(0, 0, 1, 10));
+  bar->options |= ofSelectable;
+  bar->select();
+  struct Case {
+    int value, pgStep, arStep;
+    uint16_t key;  // 0: the wheel down
+    int want;
+  } cases[] = {
+      {INT_MAX - 1, 1, INT_MAX, kbDown, INT_MAX},  {INT_MIN + 1, 1, INT_MAX, kbUp, INT_MIN},
+      {INT_MAX, INT_MAX, 1, kbPgDn, INT_MAX},      {INT_MIN, INT_MAX, 1, kbPgUp, INT_MIN},
+      {0, 1, INT_MIN, kbUp, INT_MAX},              {0, INT_MIN, 1, kbPgDn, INT_MIN},
+      {5, 1, INT_MAX / 2, 0, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    bar->setParams(c.value, INT_MIN, INT_MAX, c.pgStep, c.arStep);
+    if (c.key) {
+      TEvent e = keyEvent(c.key);
+      bar->handleEvent(e);
+    } else {
+      host.pushMouse(MouseAction::WheelDown, 10, 5, 0);
+      runApp();
+    }
+    EXPECT_EQ(bar->value, c.want) << c.value << " " << std::hex << c.key;
+  }
+  // A click on an arrow steps by the arrow step, negated without overflow.
+  bar->setParams(0, INT_MIN, INT_MAX, 1, INT_MIN);
+  host.pushClick(10, 3);
+  runApp();
+  EXPECT_EQ(bar->value, INT_MAX);
 }
 
 }  // namespace

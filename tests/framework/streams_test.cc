@@ -3,6 +3,7 @@
 // and file streams.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -893,6 +894,7 @@ TEST_F(StreamedWindows, ControlsWithImpossibleFieldsAreRefused) {
       {"a first item before the list", list, 6, 4, -1},
       {"the focus past the list", list, 10, 4, 3},
       {"a negative range", list, 14, 4, -1},
+      {"the lowest range", list, 14, 4, INT32_MIN},
       {"more items than the range", list, 18, 4, 4},
   };
   for (const Case& c : cases) {
