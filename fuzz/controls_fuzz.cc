@@ -71,6 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   historyAdd(7, "earlier");
   historyAdd(7, "a much longer entry than the line is wide, to scroll sideways");
   auto* d = new TDialog(TRect(5, 2, 65, 20), "Controls");
+  // The controls are checked after every action, so the dialog must stay: no close
+  // icon, and no cmClose (Alt+F3) takes it.
+  d->flags &= static_cast<uint8_t>(~wfClose);
   Controls c{};
   c.line = new TInputLine(TRect(2, 2, 20, 3), 12);
   d->insert(c.line);
