@@ -24,11 +24,6 @@ class JobControl : public ::testing::TestWithParam<const char*> {
     tmux.sendKeys({"Enter"});
   }
 
-  int quillPid() const {
-    CommandResult r = runShell("pgrep -P " + std::to_string(tmux.panePid()));
-    return r.status == 0 ? std::stoi(r.output) : -1;
-  }
-
   // The shell has the terminal: it runs a command and Quill draws nothing over it.
   void expectShellWorks(const std::string& tag) {
     type("echo " + tag + "-$((6*7))");
@@ -49,7 +44,7 @@ class JobControl : public ::testing::TestWithParam<const char*> {
 
   void quitAndExpectTheTerminalBack() {
     tmux.sendKeys({"M-x"});
-    ASSERT_TRUE(tmux.waitUntil([&] { return quillPid() < 0; }, 15000)) << tmux.capture();
+    ASSERT_TRUE(tmux.waitUntil([&] { return tmux.shellJobPid() < 0; }, 15000)) << tmux.capture();
     EXPECT_FALSE(tmux.alternateOn());
     EXPECT_EQ(tmux.format("#{mouse_any_flag} #{cursor_flag}"), "0 1");
     expectShellWorks("after");
@@ -62,7 +57,7 @@ TEST_P(JobControl, StoppedPutInTheBackgroundAndBroughtBackItStillWorks) {
   type(shellQuote(quillBinary("quill")));
   ASSERT_TRUE(tmux.waitFor("Quill text editor, version 2.54")) << tmux.capture();
   tmux.sendKeys({"Enter"});
-  const int pid = quillPid();
+  const int pid = tmux.shellJobPid();
   ASSERT_GT(pid, 0);
 
   ASSERT_EQ(runShell("kill -TSTP " + std::to_string(pid)).status, 0);

@@ -51,11 +51,6 @@ class Soak : public ::testing::Test {
 
   int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
 
-  int quillPid() const {
-    CommandResult r = runShell("pgrep -P " + std::to_string(tmux.panePid()));
-    return r.status == 0 ? std::stoi(r.output) : -1;
-  }
-
   // A cell where a click, a move or a release may land.
   std::pair<int, int> cell() {
     for (;;) {
@@ -133,13 +128,13 @@ TEST_F(Soak, RandomInputLeavesQuillAnsweringAndTheTerminalRestored) {
   tmux.sendText("cd " + shellQuote(dir.path()) + " && HOME=\"$PWD\" COMSPEC=/bin/true " + shellQuote(quillBinary("quill")));
   tmux.sendKeys({"Enter"});
   ASSERT_TRUE(tmux.waitFor("Quill text editor, version 2.54")) << tmux.capture();
-  const int pid = quillPid();
+  const int pid = tmux.shellJobPid();
   ASSERT_GT(pid, 0);
 
   for (int i = 0; i < kActions; ++i) {
     act();
     if (i % 100 == 99) {
-      ASSERT_EQ(quillPid(), pid) << "Quill ended after action " << i << "\n" << tmux.capture();
+      ASSERT_EQ(tmux.shellJobPid(), pid) << "Quill ended after action " << i << "\n" << tmux.capture();
     }
   }
   // And a paste whose end never comes.
@@ -160,7 +155,7 @@ TEST_F(Soak, RandomInputLeavesQuillAnsweringAndTheTerminalRestored) {
       << tmux.capture();
 
   tmux.sendKeys({"M-x"});
-  ASSERT_TRUE(tmux.waitUntil([&] { return quillPid() < 0; }, 20000)) << tmux.capture();
+  ASSERT_TRUE(tmux.waitUntil([&] { return tmux.shellJobPid() < 0; }, 20000)) << tmux.capture();
   EXPECT_FALSE(tmux.alternateOn());
   EXPECT_EQ(tmux.format("#{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}"), "0 0 1");
   tmux.sendText("echo soaked-$((6*7))");

@@ -139,6 +139,11 @@ int Tmux::panePid() const {
   return pid.empty() ? -1 : std::stoi(pid);
 }
 
+int Tmux::shellJobPid() const {
+  CommandResult r = runShell("pgrep -P " + std::to_string(panePid()));
+  return r.status == 0 && !r.output.empty() ? std::stoi(r.output) : -1;
+}
+
 namespace {
 std::optional<int> number(const std::string& text) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;

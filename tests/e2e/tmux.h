@@ -55,6 +55,8 @@ class Tmux {
   std::string format(const std::string& fmt) const;
   bool alternateOn() const { return format("#{alternate_on}") == "1"; }
   int panePid() const;
+  // The program that the pane's shell runs in the foreground or the background, or -1.
+  int shellJobPid() const;
   bool paneDead() const { return format("#{pane_dead}") == "1"; }
   std::optional<int> deadStatus() const;  // exit status once the program has ended
   std::optional<int> deadSignal() const;  // the signal that ended it
