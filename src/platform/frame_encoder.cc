@@ -419,7 +419,7 @@ void FrameEncoder::writeCell(std::string& out, Pen& pen, int x, int y) const {
   // A wider terminal takes it on past the frame, where no move is planned from.
   pen.x = x + 1 < width_ ? x + 1 : x;
   pen.y = y;
-  if (x + 1 == width_ && options_.terminalWider) pen.x = pen.y = -1;
+  if (x + 1 == width_ && options_.terminalLarger) pen.x = pen.y = -1;
 }
 
 void FrameEncoder::writeRun(std::string& out, Pen& pen, const Run& run, std::vector<char>& done) const {
@@ -696,10 +696,12 @@ bool FrameEncoder::scrollBand(std::string& out) {
 }
 
 // Sets the scroll region to rows top to bottom unless it is set so already. Setting it
-// puts the cursor home.
+// puts the cursor home. On a terminal larger than the frame the whole frame is a
+// region of its own, not the terminal's whole screen.
 void FrameEncoder::setMargins(std::string& out, int top, int bottom) {
-  if (top == marginTop() && bottom == marginBottom()) return;
-  if (top == 0 && bottom == height_ - 1) {
+  const bool reset = top == 0 && bottom == height_ - 1 && !options_.terminalLarger;
+  if (reset ? marginBottom_ < 0 : top == marginTop_ && bottom == marginBottom_) return;
+  if (reset) {
     out += "\x1b[r";
     marginTop_ = 0;
     marginBottom_ = -1;
@@ -835,7 +837,7 @@ bool FrameEncoder::shiftRow(int y) {
     }
     // Right: cells [a + k, b) come from k to the left, [a, a + k) are drawn. Up to the
     // edge it is an insert alone, which pushes the last cells out of the frame.
-    if (fitsRight(k) && (b < W || !options_.terminalWider)) {
+    if (fitsRight(k) && (b < W || !options_.terminalLarger)) {
       long cost = ops;
       for (int x = a + k; x < b; ++x)
         if (nr[x] != sr[x - k]) cost += bytes(x);

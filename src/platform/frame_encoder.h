@@ -24,9 +24,10 @@ struct EncoderOptions {
   // The Linux console: no cursor shapes by DECSCUSR (it has CSI ? n c instead) and no
   // SU/SD, so scrolling uses delete and insert line.
   bool linuxConsole = false;
-  // The terminal has columns right of the frame (it is wider than the largest screen):
-  // no character insert may push cells into them.
-  bool terminalWider = false;
+  // The terminal is wider or taller than the frame (larger than the largest screen): no
+  // character insert pushes cells past the frame's right edge, and scrolls keep to a
+  // region of the frame's rows.
+  bool terminalLarger = false;
 };
 
 // FrameEncoder keeps what the terminal shows (cells, cursor, current attribute, scroll

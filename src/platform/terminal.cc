@@ -482,8 +482,9 @@ void TerminalPlatform::readSize(bool announce) {
     }
   }
   ScreenSize size = chooseScreenSize(cols, rows, options_.env);
-  if (EncoderOptions o = encoder_.options(); o.terminalWider != (cols > size.cols)) {
-    o.terminalWider = cols > size.cols;
+  const bool larger = cols > size.cols || rows > size.rows;
+  if (EncoderOptions o = encoder_.options(); o.terminalLarger != larger) {
+    o.terminalLarger = larger;
     encoder_.setOptions(o);
   }
   if (size.cols != screen_.width() || size.rows != screen_.height()) {

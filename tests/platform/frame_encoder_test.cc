@@ -492,6 +492,44 @@ TEST(FrameEncoder, ShiftsARowWhoseTextMovedSideways) {
   EXPECT_EQ(bytes.find("\x1b[@"), std::string::npos) << escaped(bytes);
 }
 
+// On a terminal larger than the frame, what lies beyond the frame stays blank: a whole
+// frame that scrolls does so in a region of its rows, and text moving right at the
+// frame's edge is not pushed past it.
+TEST(FrameEncoder, NothingSpillsPastTheFrameOnALargerTerminal) {
+  const char* lines[] = {"alpha bravo charlie", "delta echo foxtrot", "golf hotel india", "juliet kilo lima",
+                         "mike november oscar"};
+  auto text = [&](ScreenBuffer& f, int first, int shift) {
+    for (int y = 0; y < 4; ++y) {
+      put(f, 0, y, std::string(20, ' '), 0x1E);
+      put(f, shift, y, lines[first + y], 0x1E);
+    }
+  };
+  const struct {
+    const char* name;
+    int firstFrom, firstTo, shiftFrom, shiftTo;
+    const char* sent;  // what the encoder must send for it
+  } cases[] = {
+      {"a scroll of the whole frame", 0, 1, 0, 0, "\x1b[1;4r"},
+      {"text moving right up to the edge", 0, 0, 0, 2, ""},
+  };
+  for (const auto& c : cases) {
+    FrameEncoder enc({ColorMode::Ansi16, true, false, true});
+    ScreenBuffer f(20, 4);
+    TerminalModel term(26, 7);
+    term.feed("\x1b[?7l");
+    text(f, c.firstFrom, c.shiftFrom);
+    term.feed(enc.encode(f));
+    text(f, c.firstTo, c.shiftTo);
+    const std::string bytes = enc.encode(f);
+    term.feed(bytes);
+    expectShows(term, f, ColorMode::Ansi16, c.name);
+    EXPECT_NE(escaped(bytes).find(escaped(c.sent)), std::string::npos) << c.name << ": " << escaped(bytes);
+    for (int y = 0; y < term.height(); ++y)
+      for (int x = y < 4 ? 20 : 0; x < term.width(); ++x)
+        EXPECT_EQ(term.at(x, y).ch, U' ') << c.name << " at " << x << "," << y;
+  }
+}
+
 // Scrolls, sideways shifts, repaints of many rows and small edits, once the encoder has
 // seen frames of their kind: no allocation, so that a key costs no trip to the heap.
 TEST(FrameEncoder, EncodingAllocatesNothingOnceWarm) {
@@ -529,7 +567,7 @@ struct EncoderSetup {
   ColorMode mode;
   bool bce;
   bool linuxConsole;
-  bool terminalWider = false;  // columns right of the frame, which must stay blank
+  bool terminalLarger = false;  // columns and rows beyond the frame, which must stay blank
 };
 
 class EncoderAgainstTerminal : public ::testing::TestWithParam<EncoderSetup> {};
@@ -539,22 +577,23 @@ TEST_P(EncoderAgainstTerminal, EveryFrameShowsExactlyAndARepeatSendsNothing) {
   for (unsigned seed = 1; seed <= 6; ++seed) {
     const int w = seed % 2 ? 12 : 30, h = seed % 3 ? 7 : 14;
     FrameMaker maker(w, h, seed);
-    FrameEncoder enc({s.mode, s.bce, s.linuxConsole, s.terminalWider});
-    const int termW = s.terminalWider ? w + 3 : w;
-    TerminalModel term(termW, h, s.bce);
+    FrameEncoder enc({s.mode, s.bce, s.linuxConsole, s.terminalLarger});
+    const int termW = s.terminalLarger ? w + 3 : w, termH = s.terminalLarger ? h + 2 : h;
+    TerminalModel term(termW, termH, s.bce);
     term.feed("\x1b[?7l");
     for (int i = 0; i < 400; ++i) {
       maker.step();
       term.feed(enc.encode(maker.frame));
       std::string where = "seed " + std::to_string(seed) + " frame " + std::to_string(i);
       expectShows(term, maker.frame, s.mode, where);
-      for (int y = 0; y < h; ++y)
-        for (int x = w; x < termW; ++x) ASSERT_EQ(term.at(x, y).ch, U' ') << where << " at " << x << "," << y;
+      for (int y = 0; y < termH; ++y)
+        for (int x = y < h ? w : 0; x < termW; ++x)
+          ASSERT_EQ(term.at(x, y).ch, U' ') << where << " beyond, at " << x << "," << y;
       if (HasFatalFailure()) return;
       ASSERT_EQ(escaped(enc.encode(maker.frame)), "") << where;
       if (i % 97 == 96) {  // a repaint after a resume must show the same
         enc.invalidate();
-        TerminalModel fresh(termW, h, s.bce);
+        TerminalModel fresh(termW, termH, s.bce);
         fresh.feed("\x1b[?7l");
         fresh.feed(enc.encode(maker.frame));
         expectShows(fresh, maker.frame, s.mode, where + " repainted");
