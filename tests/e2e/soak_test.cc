@@ -3,9 +3,10 @@
 // Afterwards Quill must still answer, and give the terminal back when it quits.
 //
 // The input never quits on its own: no Alt+X, no X, no Enter (which could choose Exit in
-// a menu), no clicks on the status line or where the File menu drops down; nor does it
-// save or change the directory (no F2, F3, S, A or C where the File menu may be open).
-// The shell Quill would run is /bin/true, and Quill runs in a directory of its own.
+// a menu), no clicks on the status line or where the File menu drops down. Nor does it
+// reach any file but the one Quill edits in a directory of its own: no F2 or F3, and no
+// N, O, S, A or C where the File menu may be open. The shell Quill would run is
+// /bin/true.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,7 +27,7 @@ const std::vector<std::string> kKeys = {
     "Up", "Down", "Left", "Right", "Home", "End", "PageUp", "PageDown", "Tab", "BTab", "BSpace", "DC", "IC",
     "Escape", "Space", "F1", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "S-F6", "C-F5", "M-F3",
     "S-Up", "S-Right", "C-Left", "C-End", "C-a", "C-c", "C-k", "C-q", "C-s", "C-y", "C-z", "M-1", "M-2", "M-v",
-    "b", "e", "o", "q", "z", "B", "Q", "0", "7", "-", "+", "/", ";", "é",
+    "b", "e", "q", "z", "B", "Q", "0", "7", "-", "+", "/", ";", "é",
 };
 // A menu opened by its key (or the first one by a click on its title), and the letters
 // of entries that may be chosen in it: none that quits, saves or changes the directory.
@@ -34,7 +35,7 @@ struct Menu {
   const char* key;
   const char* letters;
 };
-const std::vector<Menu> kMenus = {{"M-f", "nd"},  {"M-e", "utcps"}, {"M-s", "frs"}, {"M-w", "sztanpc"},
+const std::vector<Menu> kMenus = {{"M-f", "d"},  {"M-e", "utcps"}, {"M-s", "frs"}, {"M-w", "sztanpc"},
                                   {"M-o", "mcv"}, {"F10", "esw"},   {"", "apltc"}};
 // Text for pastes: a paste's end mark cannot be made of it.
 const std::string kPasteText = "abcxyz XYZ019\r\n\t\x1b[A\x03\x7f";
@@ -125,7 +126,9 @@ class Soak : public ::testing::Test {
 };
 
 TEST_F(Soak, RandomInputLeavesQuillAnsweringAndTheTerminalRestored) {
-  tmux.sendText("cd " + shellQuote(dir.path()) + " && HOME=\"$PWD\" COMSPEC=/bin/true " + shellQuote(quillBinary("quill")));
+  dir.write("soak.txt", "A text to type and paste into.\n");
+  tmux.sendText("cd " + shellQuote(dir.path()) + " && HOME=\"$PWD\" COMSPEC=/bin/true " +
+                shellQuote(quillBinary("quill")) + " soak.txt");
   tmux.sendKeys({"Enter"});
   ASSERT_TRUE(tmux.waitFor("Quill text editor, version 2.54")) << tmux.capture();
   const int pid = tmux.shellJobPid();
@@ -154,8 +157,19 @@ TEST_F(Soak, RandomInputLeavesQuillAnsweringAndTheTerminalRestored) {
   ASSERT_TRUE(tmux.waitUntil([&] { return tmux.capture().find("DOS shell") == std::string::npos; }))
       << tmux.capture();
 
+  // Alt+X, and No should it ask whether to save the edited text.
   tmux.sendKeys({"M-x"});
-  ASSERT_TRUE(tmux.waitUntil([&] { return tmux.shellJobPid() < 0; }, 20000)) << tmux.capture();
+  bool asked = false;
+  ASSERT_TRUE(tmux.waitUntil(
+      [&] {
+        if (!asked && tmux.capture().find("modified. Save?") != std::string::npos) {
+          asked = true;
+          tmux.sendText("n");
+        }
+        return tmux.shellJobPid() < 0;
+      },
+      20000))
+      << tmux.capture();
   EXPECT_FALSE(tmux.alternateOn());
   EXPECT_EQ(tmux.format("#{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}"), "0 0 1");
   tmux.sendText("echo soaked-$((6*7))");
