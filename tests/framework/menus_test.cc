@@ -2,6 +2,7 @@
 // program shaped like Quill's.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "framework/menus.h"
@@ -13,7 +14,17 @@ namespace {
 
 constexpr uint16_t cmAbout = 1002, cmCalc = 104, cmOpen = 100, cmNew = 101, cmSave = 80;
 
-class MenuApp : public TApplication {
+// An application that records the commands reaching it.
+class RecordingApp : public TApplication {
+ public:
+  void handleEvent(TEvent& event) override {
+    if (event.what == evCommand) commands.push_back(event.command);
+    TApplication::handleEvent(event);
+  }
+  std::vector<uint16_t> commands;
+};
+
+class MenuApp : public RecordingApp {
  public:
   MenuApp() {
     initProgram();
@@ -50,17 +61,33 @@ class MenuApp : public TApplication {
                                                                             newStatusKey("~Alt-X~ Exit", kbAltX,
                                                                                          cmQuit)))))));
   }
-  void handleEvent(TEvent& event) override {
-    if (event.what == evCommand) commands.push_back(event.command);
-    TApplication::handleEvent(event);
+};
+
+// A bar whose File menu holds a submenu: File (Open, Recent > (One, Two), Exit), Edit
+// (Clear). The File box stands at column 1, the Recent box at column 12, rows 3 to 6.
+constexpr uint16_t cmOne = 200, cmTwo = 201;
+
+class NestedMenuApp : public RecordingApp {
+ public:
+  NestedMenuApp() { initProgram(); }
+  void initMenuBar() override {
+    TRect r = getExtent();
+    r.b.y = r.a.y + 1;
+    TMenu* recent = newMenu(newItem("~O~ne", "", 0, cmOne, hcNoContext, newItem("~T~wo", "", 0, cmTwo, hcNoContext)));
+    menuBar = new TMenuBar(
+        r, newMenu(newSubMenu(
+               "~F~ile", hcNoContext,
+               newMenu(newItem("~O~pen", "F3", kbF3, cmOpen, hcNoContext,
+                               newSubMenu("~R~ecent", hcNoContext, recent,
+                                          newItem("E~x~it", "", 0, cmQuit, hcNoContext)))),
+               newSubMenu("~E~dit", hcNoContext, newMenu(newItem("~C~lear", "", 0, cmClear, hcNoContext))))));
   }
-  std::vector<uint16_t> commands;
 };
 
 class Menus : public quilltest::ScreenTest {
  protected:
   MenuApp& startMenus() { return start<MenuApp>(); }
-  std::vector<uint16_t>& commands() { return static_cast<MenuApp&>(*app).commands; }
+  std::vector<uint16_t>& commands() { return static_cast<RecordingApp&>(*app).commands; }
 };
 
 using A = std::vector<uint8_t>;
@@ -196,6 +223,116 @@ TEST_F(Menus, ClickOutsideClosesAndIsNotPassedOn) {
   EXPECT_TRUE(commands().empty());
   EXPECT_TRUE(probe->received.empty());
   EXPECT_EQ(text(4, 2, 4), "░░░░");
+}
+
+TEST_F(Menus, AReleaseAwayFromTheMenusAfterADragOrBesideTheTitlesCloses) {
+  startMenus();
+  host.pushDrag(6, 0, 30, 10);  // from File down across its box to the desktop
+  at([&] {
+    EXPECT_EQ(text(4, 2, 4), "░░░░");
+    EXPECT_EQ(attrs(4, 0, 6), (A{0x70, 0x74, 0x70, 0x70, 0x70, 0x70}));
+  });
+  host.pushClick(60, 0);  // on the bar beside every title
+  at([&] { EXPECT_EQ(attrs(1, 0, 3), (A{0x70, 0x74, 0x70})); });
+  // With the first title selected by F10, a click on it opens its box.
+  host.pushKey(kbF10);
+  host.pushClick(2, 0);
+  at([&] { EXPECT_EQ(text(1, 2, 14), "│ About      │"); });
+  host.pushKey(kbEsc);
+  host.pushKey(kbEsc);
+  runApp();
+  EXPECT_EQ(commands(), (std::vector<uint16_t>{cmMenu}));
+}
+
+TEST_F(Menus, KeysOnTheBarAndInABox) {
+  startMenus();
+  host.pushKey(kbF10);
+  host.pushKey(kbUp);   // nothing on the bar
+  host.pushKey(kbEnd);  // nor this
+  at([&] {
+    EXPECT_EQ(attrs(1, 0, 3), (A{0x20, 0x24, 0x20}));
+    EXPECT_EQ(text(1, 2, 4), "░░░░");
+  });
+  host.pushKey('f');  // a title's hot letter without Alt opens its box
+  host.pushKey(kbEnd);
+  at([&] {
+    EXPECT_EQ(attr(5, 6), 0x20);  // Exit, the last item, is current
+    EXPECT_EQ(attr(5, 2), 0x70);
+  });
+  host.pushKey(kbHome);
+  at([&] { EXPECT_EQ(attr(5, 2), 0x20); });
+  host.pushKey(kbCtrlDel);  // an item's key chooses it while the menu is open
+  at([&] { EXPECT_EQ(text(4, 2, 4), "░░░░"); });
+  runApp();
+  EXPECT_EQ(commands(), (std::vector<uint16_t>{cmMenu, cmClear}));
+}
+
+// A box run on its own, as a pop-up: the keys that move along a bar do nothing.
+TEST_F(Menus, ABoxRunOnItsOwnChoosesWithoutABar) {
+  start();
+  std::unique_ptr<TMenu> menu(newMenu(newItem("~A~bout", "", 0, cmAbout, hcNoContext,
+                                              newItem("~C~alculator", "", 0, cmCalc, hcNoContext))));
+  TMenuBox box(TRect(10, 5, 80, 24), menu.get(), nullptr);
+  for (uint16_t k : {kbRight, kbLeft, kbAltC, kbAltSpace}) host.pushKey(k);
+  at([&] { EXPECT_EQ(attr(11, 7), 0x20); });  // About is still current
+  host.pushKey(kbDown);
+  host.pushKey(kbEnter);
+  EXPECT_EQ(desktop->execView(&box), cmCalc);
+  host.pushKey(kbEsc);
+  EXPECT_EQ(desktop->execView(&box), 0);
+}
+
+TEST_F(Menus, KeysOpenAndCloseASubmenuOneLevelAtATime) {
+  start<NestedMenuApp>();
+  auto recentOpen = [this] { return text(12, 4, 10) == "│ One    │"; };
+  host.pushKey(kbAltF);
+  host.pushKey(kbDown);
+  host.pushKey(kbRight);  // opens Recent
+  at([&] {
+    EXPECT_TRUE(recentOpen()) << host.screenText();
+    EXPECT_EQ(text(1, 3, 11), "│ Recent ► ");
+  });
+  host.pushKey(kbDown);
+  host.pushKey(kbLeft);  // closes it, File stays open
+  at([&] {
+    EXPECT_FALSE(recentOpen());
+    EXPECT_EQ(text(1, 2, 12), "│ Open  F3 │");
+  });
+  host.pushKey(kbEnter);  // Enter opens it too
+  at([&] { EXPECT_TRUE(recentOpen()); });
+  host.pushKey(kbEsc);  // backs out of Recent only
+  at([&] {
+    EXPECT_FALSE(recentOpen());
+    EXPECT_EQ(text(1, 2, 12), "│ Open  F3 │");
+  });
+  host.pushKey('r');      // and its hot letter
+  host.pushKey(kbRight);  // on a command item: on to Edit, with its box open
+  at([&] {
+    EXPECT_FALSE(recentOpen());
+    EXPECT_EQ(text(7, 2, 10), "│ Clear  │");
+  });
+  host.pushKey(kbLeft);  // back to File, without Recent
+  at([&] {
+    EXPECT_EQ(text(1, 2, 12), "│ Open  F3 │");
+    EXPECT_FALSE(recentOpen());
+  });
+  host.pushText("rt");
+  runApp();
+  EXPECT_EQ(commands(), (std::vector<uint16_t>{cmTwo}));
+}
+
+TEST_F(Menus, TheMouseOpensASubmenuAndLeavingItClosesIt) {
+  start<NestedMenuApp>();
+  host.pushClick(3, 0);  // File
+  host.pushClick(5, 3);  // Recent: its box opens and stays
+  at([&] { EXPECT_EQ(text(12, 4, 10), "│ One    │"); });
+  host.pushClick(14, 5);  // Two
+  host.pushClick(3, 0);
+  host.pushClick(5, 3);
+  host.pushDrag(14, 4, 5, 2);  // from One back into the File box, onto Open
+  runApp();
+  EXPECT_EQ(commands(), (std::vector<uint16_t>{cmTwo, cmOpen}));
+  EXPECT_EQ(text(12, 4, 10), "░░░░░░░░░░");
 }
 
 TEST_F(Menus, DisabledItemsShowDisabledAndRefuse) {
