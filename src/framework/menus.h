@@ -20,6 +20,7 @@
 // Alt+Space opens the first title, which may be a symbol that no Alt+letter reaches.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,8 +76,8 @@ class TMenuView : public TView {
   void store(TStream& s) const override;
 
   void handleEvent(TEvent& event) override;
-  // Tracks keys and mouse through this menu and the boxes it opens; answers the
-  // chosen command, or 0.
+  // Tracks keys and mouse through this menu and the boxes it opens (one Session);
+  // answers the chosen command, or 0.
   uint16_t execute() override;
   uint16_t getHelpCtx() override;
   TPalette& getPalette() const override;
@@ -104,17 +105,19 @@ class TMenuView : public TView {
   TMenuItem* step(TMenuItem* from, bool forwards);
 
  private:
-  // How the bar was opened: with an event to replay (a click) and/or the current
-  // title's box open.
-  void open(TMenuItem* item, bool openBox, const TEvent* startEvent);
+  class Session;
+
+  // Runs the menu from item, with its box open or not, replaying startEvent first (the
+  // click that opened it); puts the chosen command as the next event.
+  void open(TMenuItem* item, bool openBox, std::optional<TEvent> startEvent);
   TMenuItem* itemAt(TPoint where);
   // The item an Alt key opens: Alt+its hot letter; on the bar also Alt+Space for the
   // first title, which may be a symbol that no letter reaches.
   TMenuItem* altItem(uint16_t keyCode);
 
+  // How the next run begins, as open() asked.
   bool startOpen_ = false;
-  bool haveStart_ = false;
-  TEvent start_;
+  std::optional<TEvent> startEvent_;
 };
 
 class TMenuBar : public TMenuView {

@@ -1,4 +1,7 @@
 #include <cctype>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "framework/group.h"
@@ -131,18 +134,18 @@ void TMenuView::handleEvent(TEvent& event) {
   switch (event.what) {
     case evMouseDown:
       if (mouseInView(event.where)) {
-        TEvent start = event;
+        const TEvent click = event;
         clearEvent(event);
-        open(nullptr, false, &start);
+        open(nullptr, false, click);
       }
       break;
     case evKeyDown: {
       if (TMenuItem* p = altItem(event.keyCode)) {
         clearEvent(event);
-        open(p, true, nullptr);
+        open(p, true, std::nullopt);
       } else if (event.keyCode == kbF10 && horizontal_) {
         clearEvent(event);
-        open(menu->deflt, false, nullptr);
+        open(menu->deflt, false, std::nullopt);
       } else if (TMenuItem* q = hotKey(event.keyCode); q && commandEnabled(q->command)) {
         putCommand(q->command);
         clearEvent(event);
@@ -152,7 +155,7 @@ void TMenuView::handleEvent(TEvent& event) {
     case evCommand:
       if (event.command == cmMenu) {
         clearEvent(event);
-        open(menu->deflt, false, nullptr);
+        open(menu->deflt, false, std::nullopt);
       }
       break;
     case evBroadcast:
@@ -163,178 +166,233 @@ void TMenuView::handleEvent(TEvent& event) {
   }
 }
 
-void TMenuView::open(TMenuItem* item, bool openBox, const TEvent* startEvent) {
+void TMenuView::open(TMenuItem* item, bool openBox, std::optional<TEvent> startEvent) {
   current = item;
   startOpen_ = openBox;
-  haveStart_ = startEvent != nullptr;
-  if (startEvent) start_ = *startEvent;
+  startEvent_ = startEvent;
   drawView();
   uint16_t command = owner ? owner->execView(this) : execute();
   if (command && commandEnabled(command)) putCommand(command);
 }
 
-uint16_t TMenuView::execute() {
-  // levels[0] is this view; each deeper level is an open box, all in this view's owner.
-  std::vector<TMenuView*> levels{this};
-  auto closeTo = [&levels](size_t n) {
-    while (levels.size() > n) {
-      TMenuView* box = levels.back();
-      levels.pop_back();
-      delete box;
-    }
-  };
-  auto openBox = [this, &levels](TMenuView* level) {
-    TMenuItem* item = level->current;
-    if (!item || !item->subMenu || !owner) return;
-    TRect r = level->getItemRect(item);
-    TPoint at = level->horizontal() ? TPoint{level->origin.x + r.a.x, level->origin.y + r.b.y}
-                                    : TPoint{level->origin.x + r.b.x, level->origin.y + r.a.y};
-    TMenuBox* box = level->newSubView(TRect(at, owner->size), item->subMenu, level);
-    owner->insert(box);
-    levels.push_back(box);
-  };
-  auto setCurrent = [](TMenuView* level, TMenuItem* item) {
-    if (level->current == item) return;
-    level->current = item;
-    level->drawView();
-  };
-  // Moves the bar to its next or previous title, carrying an open box along.
-  auto moveBar = [&](bool forwards) {
-    bool wasOpen = levels.size() > 1;
-    closeTo(1);
-    setCurrent(this, step(current, forwards));
-    if (wasOpen) openBox(this);
-  };
+// --- One run of a menu ---------------------------------------------------------------
 
-  if (startOpen_) openBox(this);
-  bool mouseMoved = false;
-  uint16_t result = 0;
-  for (bool done = false; !done;) {
-    TEvent e;
-    if (haveStart_) {
-      e = start_;
-      haveStart_ = false;
-    } else {
-      getEvent(e);
-    }
-    TMenuView* top = levels.back();
-    if (e.what & (evMouseDown | evMouseMove | evMouseAuto | evMouseUp)) {
-      int hit = -1;
-      for (int i = static_cast<int>(levels.size()) - 1; i >= 0 && hit < 0; --i)
-        if (levels[i]->mouseInView(e.where)) hit = i;
-      if (e.what == evMouseDown) {
-        mouseMoved = false;
-        if (hit < 0) break;  // a click outside the menus closes them
-      }
-      if (e.what == evMouseMove) mouseMoved = true;
-      if (hit < 0) {
-        if (e.what == evMouseUp && mouseMoved) break;  // dragged away and let go
-        continue;
-      }
-      TMenuView* level = levels[hit];
-      TMenuItem* item = level->itemAt(e.where);
-      if (e.what == evMouseUp) {
-        if (item && !item->subMenu && !item->disabled()) {
-          result = item->command;
-          done = true;
-        } else if (levels.size() == 1 && !current) {
-          done = true;  // a click on the bar beside every title
-        }
-        continue;
-      }
-      if (!item) continue;
-      if (item != level->current) {
-        closeTo(hit + 1);
-        setCurrent(level, item);
-        openBox(level);
-      } else if (e.what == evMouseDown && levels.size() > static_cast<size_t>(hit + 1) && level->horizontal()) {
-        break;  // a click on the open title closes the menu
-      } else if (levels.size() == static_cast<size_t>(hit + 1)) {
-        openBox(level);
-      }
-      continue;
-    }
-    // A key of the status line, typed while the menu is open: the menu closes and the
-    // command goes on. F10, the key that opens the menu, leaves it as it is.
-    if (e.what == evCommand) {
-      if (e.command != cmMenu) {
-        result = e.command;
-        done = true;
-      }
-      continue;
-    }
-    if (e.what != evKeyDown) continue;
+// A run of a menu view from its opening to its closing. The open menus are its levels:
+// level 0 is the view run (the bar, or a box on its own), and each further level is a
+// box, the session's own, open for the current item of the level before it, in the
+// view's owner. The keys act on the last level, the mouse on the frontmost level under
+// it. Each event is one step, which answers whether the menu stays open or closes, and
+// with which command. When the session ends, however it ends, its boxes close and the
+// view shows no item selected.
+class TMenuView::Session {
+ public:
+  explicit Session(TMenuView& root) : root_(root) {}
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
-    auto choose = [&](TMenuView* level) {
-      TMenuItem* item = level->current;
-      if (!item) return;
-      if (item->subMenu) {
-        if (levels.back() == level) openBox(level);
-      } else if (!item->disabled()) {
-        result = item->command;
-        done = true;
-      }
-    };
-    bool barRoot = horizontal_;
-    switch (e.keyCode) {
-      case kbEsc:
-        if (levels.size() > 1)
-          closeTo(levels.size() - 1);
-        else
-          done = true;
-        break;
-      case kbLeft:
-      case kbRight: {
-        bool forwards = e.keyCode == kbRight;
-        if (top->horizontal()) {
-          moveBar(forwards);
-        } else if (forwards && top->current && top->current->subMenu) {
-          openBox(top);
-        } else if (!forwards && levels.size() > 2) {
-          closeTo(levels.size() - 1);
-        } else if (barRoot) {
-          moveBar(forwards);
-        }
-        break;
-      }
-      case kbUp:
-      case kbDown:
-        if (top->horizontal()) {
-          if (e.keyCode == kbDown) choose(top);
-        } else {
-          setCurrent(top, top->step(top->current, e.keyCode == kbDown));
-        }
-        break;
-      case kbHome:
-      case kbEnd:
-        if (!top->horizontal()) {
-          TMenuItem* first = top->step(nullptr, true);
-          setCurrent(top, e.keyCode == kbHome ? first : top->step(first, false));
-        }
-        break;
-      case kbEnter:
-        choose(top);
-        break;
-      default: {
-        if (TMenuItem* p = barRoot ? altItem(e.keyCode) : nullptr) {
-          closeTo(1);
-          setCurrent(this, p);
-          choose(this);
-        } else if (TMenuItem* q = e.charCode() ? top->findItem(static_cast<char>(e.charCode())) : nullptr) {
-          setCurrent(top, q);
-          choose(top);
-        } else if (TMenuItem* r = hotKey(e.keyCode); r && !r->disabled()) {
-          result = r->command;
-          done = true;
-        }
-        break;
-      }
-    }
-  }
+  // Runs to the closing, first opening the current item's box (openFirst) and
+  // replaying the event that opened the menu; answers the chosen command, or 0.
+  uint16_t run(bool openFirst, std::optional<TEvent> replay);
+
+ private:
+  // A step's answer: the menu stays open, or it closes with a command (0: none).
+  using Outcome = std::optional<uint16_t>;
+  static constexpr Outcome stayOpen = std::nullopt;
+  static Outcome closed(uint16_t command = 0) { return command; }
+
+  Outcome step(const TEvent& e);
+  Outcome keyStep(const TEvent& e);
+  Outcome mouseStep(const TEvent& e);
+
+  // Opens the box of the level's current item, when it has a submenu, as the last level.
+  void openLevel(TMenuView& from);
+  // Closes the levels from n on, the last first.
+  void closeTo(size_t n);
+  // Chooses the level's current item: a submenu opens (from the last level), an
+  // enabled command closes the menu with it.
+  Outcome choose(TMenuView& in);
+  static void select(TMenuView& in, TMenuItem* item);
+  // The bar's next or previous title, with its box open when one was.
+  void moveBar(bool forwards);
+  // Right opens the current item's submenu, Left closes a submenu's box; otherwise
+  // both move along the bar.
+  void sideways(bool forwards);
+
+  size_t depth() const { return boxes_.size() + 1; }
+  TMenuView& level(size_t i) const { return i == 0 ? root_ : *boxes_[i - 1]; }
+  TMenuView& last() const { return level(depth() - 1); }
+  // The frontmost level under the mouse.
+  std::optional<size_t> levelAt(TPoint where) const;
+
+  TMenuView& root_;
+  std::vector<std::unique_ptr<TMenuBox>> boxes_;  // levels 1 on
+  bool mouseMoved_ = false;                      // since the last press
+};
+
+TMenuView::Session::~Session() {
   closeTo(1);
-  current = nullptr;
-  drawView();
-  return result;
+  root_.current = nullptr;
+  root_.drawView();
+}
+
+uint16_t TMenuView::Session::run(bool openFirst, std::optional<TEvent> replay) {
+  if (openFirst) openLevel(root_);
+  for (;;) {
+    TEvent e;
+    if (replay) {
+      e = *replay;
+      replay.reset();
+    } else {
+      root_.getEvent(e);
+    }
+    if (Outcome outcome = step(e)) return *outcome;
+  }
+}
+
+TMenuView::Session::Outcome TMenuView::Session::step(const TEvent& e) {
+  if (e.what & (evMouseDown | evMouseMove | evMouseAuto | evMouseUp)) return mouseStep(e);
+  if (e.what == evKeyDown) return keyStep(e);
+  // A key of the status line, typed while the menu is open: the menu closes and the
+  // command goes on. F10, the key that opens the menu, leaves it as it is.
+  if (e.what == evCommand && e.command != cmMenu) return closed(e.command);
+  return stayOpen;
+}
+
+// Up and Down move in a box (Down on the bar opens the current title), Home and End go
+// to its first and last item, Enter chooses, Esc closes the last level; a hot letter
+// chooses in the last level, Alt+a title's hot letter opens that title, and an item's
+// key (F3...) chooses it wherever it is.
+TMenuView::Session::Outcome TMenuView::Session::keyStep(const TEvent& e) {
+  TMenuView& in = last();
+  switch (e.keyCode) {
+    case kbEsc:
+      if (depth() == 1) return closed();
+      closeTo(depth() - 1);
+      return stayOpen;
+    case kbLeft:
+    case kbRight:
+      sideways(e.keyCode == kbRight);
+      return stayOpen;
+    case kbUp:
+    case kbDown:
+      if (in.horizontal()) return e.keyCode == kbDown ? choose(in) : stayOpen;
+      select(in, in.step(in.current, e.keyCode == kbDown));
+      return stayOpen;
+    case kbHome:
+    case kbEnd:
+      if (!in.horizontal()) {
+        TMenuItem* first = in.step(nullptr, true);
+        select(in, e.keyCode == kbHome ? first : in.step(first, false));
+      }
+      return stayOpen;
+    case kbEnter:
+      return choose(in);
+    default:
+      break;
+  }
+  if (TMenuItem* title = root_.horizontal() ? root_.altItem(e.keyCode) : nullptr) {
+    closeTo(1);
+    select(root_, title);
+    return choose(root_);
+  }
+  if (TMenuItem* item = e.charCode() ? in.findItem(static_cast<char>(e.charCode())) : nullptr) {
+    select(in, item);
+    return choose(in);
+  }
+  if (TMenuItem* item = root_.hotKey(e.keyCode); item && !item->disabled()) return closed(item->command);
+  return stayOpen;
+}
+
+// The mouse points at an item of the frontmost level under it (pressed or dragged
+// over): the item becomes current, the deeper levels close and its box opens; a
+// release on an enabled command chooses it. A press outside every menu closes them,
+// and so do a release outside after a drag, a press on the bar's open title and a
+// release on the bar beside every title.
+TMenuView::Session::Outcome TMenuView::Session::mouseStep(const TEvent& e) {
+  if (e.what == evMouseDown) mouseMoved_ = false;
+  if (e.what == evMouseMove) mouseMoved_ = true;
+  const std::optional<size_t> hit = levelAt(e.where);
+  if (!hit) return e.what == evMouseDown || (e.what == evMouseUp && mouseMoved_) ? closed() : stayOpen;
+  TMenuView& in = level(*hit);
+  TMenuItem* item = in.itemAt(e.where);
+  if (e.what == evMouseUp) {
+    if (item && !item->subMenu && !item->disabled()) return closed(item->command);
+    return depth() == 1 && !root_.current ? closed() : stayOpen;
+  }
+  if (!item) return stayOpen;
+  const bool boxBeyond = depth() > *hit + 1;
+  if (item != in.current) {
+    closeTo(*hit + 1);
+    select(in, item);
+    openLevel(in);
+  } else if (!boxBeyond) {
+    openLevel(in);
+  } else if (e.what == evMouseDown && in.horizontal()) {
+    return closed();
+  }
+  return stayOpen;
+}
+
+void TMenuView::Session::openLevel(TMenuView& from) {
+  TMenuItem* item = from.current;
+  TGroup* owner = root_.owner;
+  if (!item || !item->subMenu || !owner) return;
+  // Below a title of the bar, right of an item of a box.
+  const TRect r = from.getItemRect(item);
+  const TPoint at = from.horizontal() ? TPoint{from.origin.x + r.a.x, from.origin.y + r.b.y}
+                                      : TPoint{from.origin.x + r.b.x, from.origin.y + r.a.y};
+  boxes_.emplace_back(from.newSubView(TRect(at, owner->size), item->subMenu, &from));
+  owner->insert(boxes_.back().get());
+}
+
+void TMenuView::Session::closeTo(size_t n) {
+  while (depth() > n) boxes_.pop_back();  // a box leaves its owner as it goes
+}
+
+TMenuView::Session::Outcome TMenuView::Session::choose(TMenuView& in) {
+  TMenuItem* item = in.current;
+  if (!item) return stayOpen;
+  if (item->subMenu) {
+    if (&in == &last()) openLevel(in);
+    return stayOpen;
+  }
+  return item->disabled() ? stayOpen : closed(item->command);
+}
+
+void TMenuView::Session::select(TMenuView& in, TMenuItem* item) {
+  if (in.current == item) return;
+  in.current = item;
+  in.drawView();
+}
+
+void TMenuView::Session::moveBar(bool forwards) {
+  const bool wasOpen = depth() > 1;
+  closeTo(1);
+  select(root_, root_.step(root_.current, forwards));
+  if (wasOpen) openLevel(root_);
+}
+
+void TMenuView::Session::sideways(bool forwards) {
+  TMenuView& in = last();
+  if (in.horizontal())
+    moveBar(forwards);
+  else if (forwards && in.current && in.current->subMenu)
+    openLevel(in);
+  else if (!forwards && depth() > 2)
+    closeTo(depth() - 1);
+  else if (root_.horizontal())
+    moveBar(forwards);
+}
+
+std::optional<size_t> TMenuView::Session::levelAt(TPoint where) const {
+  for (size_t i = depth(); i-- > 0;)
+    if (level(i).mouseInView(where)) return i;
+  return std::nullopt;
+}
+
+uint16_t TMenuView::execute() {
+  return Session(*this).run(std::exchange(startOpen_, false), std::exchange(startEvent_, std::nullopt));
 }
 
 // --- TMenuBar ------------------------------------------------------------------------
