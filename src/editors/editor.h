@@ -211,6 +211,17 @@ class TEditor : public TView {
   static uint16_t scan(const char* block, uint16_t size, std::string_view pattern, Place place);
   static uint16_t iScan(const char* block, uint16_t size, std::string_view pattern, Place place);
 
+  // The paths of handleEvent. Pasted text lands as it was: it never runs key commands
+  // or ends a prefix's second key, a line break gets no indentation, and nothing is
+  // typed over; answers whether ch went in.
+  bool insertPasted(uint8_t ch);
+  // Places the cursor at the mouse press (whole lines after a double click) and, while
+  // the button is held, extends the selection to the mouse; a repeat outside the view
+  // scrolls it a line or column that way.
+  void dragCursor(TEvent& event, uint8_t selectMode);
+  // Runs a command of the editor's command tables, keeping the cursor in view after an
+  // editing command; false when the command is not the editor's.
+  bool runCommand(uint16_t command, uint8_t selectMode, bool centerCursor);
   void checkScrollBar(const TEvent& event, TScrollBar* p, int& d);
   // The line break, with the leading blanks of the line before it when indent is set.
   void insertLineBreak(bool indent);

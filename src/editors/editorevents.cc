@@ -8,8 +8,66 @@
 #include "platform/keycodes.h"
 
 namespace {
+
 // Lines the wheel scrolls per notch.
 constexpr int wheelLines = 3;
+
+// A character that goes into the text as it is typed.
+bool typedChar(uint8_t ch) { return ch == '\t' || ch >= 32; }
+
+// An editor command and what it does; selectMode is smExtend when Shift is held or a
+// block is being marked.
+struct CommandEntry {
+  uint16_t command;
+  void (*run)(TEditor& e, uint8_t selectMode);
+};
+
+// The search commands run their dialogs and show each match themselves.
+constexpr CommandEntry searchCommands[] = {
+    {cmFind, [](TEditor& e, uint8_t) { e.find(); }},
+    {cmReplace, [](TEditor& e, uint8_t) { e.replace(); }},
+    {cmSearchAgain, [](TEditor& e, uint8_t) { e.doSearchReplace(); }},
+};
+
+// The editing commands, which run with the screen work held back until they are done.
+constexpr CommandEntry editingCommands[] = {
+    {cmCut, [](TEditor& e, uint8_t) { e.clipCut(); }},
+    {cmCopy, [](TEditor& e, uint8_t) { e.clipCopy(); }},
+    {cmPaste, [](TEditor& e, uint8_t) { e.clipPaste(); }},
+    {cmUndo, [](TEditor& e, uint8_t) { e.undo(); }},
+    {cmClear, [](TEditor& e, uint8_t) { e.deleteSelect(); }},
+    {cmCharLeft, [](TEditor& e, uint8_t m) { e.setCurPtr(e.prevChar(e.curPtr), m); }},
+    {cmCharRight, [](TEditor& e, uint8_t m) { e.setCurPtr(e.nextChar(e.curPtr), m); }},
+    {cmWordLeft, [](TEditor& e, uint8_t m) { e.setCurPtr(e.prevWord(e.curPtr), m); }},
+    {cmWordRight, [](TEditor& e, uint8_t m) { e.setCurPtr(e.nextWord(e.curPtr), m); }},
+    {cmLineStart, [](TEditor& e, uint8_t m) { e.setCurPtr(e.lineStart(e.curPtr), m); }},
+    {cmLineEnd, [](TEditor& e, uint8_t m) { e.setCurPtr(e.lineEnd(e.curPtr), m); }},
+    {cmLineUp, [](TEditor& e, uint8_t m) { e.setCurPtr(e.lineMove(e.curPtr, -1), m); }},
+    {cmLineDown, [](TEditor& e, uint8_t m) { e.setCurPtr(e.lineMove(e.curPtr, 1), m); }},
+    {cmPageUp, [](TEditor& e, uint8_t m) { e.setCurPtr(e.lineMove(e.curPtr, -(e.size.y - 1)), m); }},
+    {cmPageDown, [](TEditor& e, uint8_t m) { e.setCurPtr(e.lineMove(e.curPtr, e.size.y - 1), m); }},
+    {cmTextStart, [](TEditor& e, uint8_t m) { e.setCurPtr(0, m); }},
+    {cmTextEnd, [](TEditor& e, uint8_t m) { e.setCurPtr(e.bufLen, m); }},
+    {cmNewLine, [](TEditor& e, uint8_t) { e.newLine(); }},
+    {cmBackSpace, [](TEditor& e, uint8_t) { e.deleteRange(e.prevChar(e.curPtr), e.curPtr, true); }},
+    {cmDelChar, [](TEditor& e, uint8_t) { e.deleteRange(e.curPtr, e.nextChar(e.curPtr), true); }},
+    {cmDelWord, [](TEditor& e, uint8_t) { e.deleteRange(e.curPtr, e.nextWord(e.curPtr), false); }},
+    {cmDelStart, [](TEditor& e, uint8_t) { e.deleteRange(e.lineStart(e.curPtr), e.curPtr, false); }},
+    {cmDelEnd, [](TEditor& e, uint8_t) { e.deleteRange(e.curPtr, e.lineEnd(e.curPtr), false); }},
+    {cmDelLine, [](TEditor& e, uint8_t) { e.deleteRange(e.lineStart(e.curPtr), e.nextLine(e.curPtr), false); }},
+    {cmInsMode, [](TEditor& e, uint8_t) { e.toggleInsMode(); }},
+    {cmStartSelect, [](TEditor& e, uint8_t) { e.startSelect(); }},
+    {cmHideSelect, [](TEditor& e, uint8_t) { e.hideSelect(); }},
+    {cmIndentMode, [](TEditor& e, uint8_t) { e.autoIndent = !e.autoIndent; }},
+};
+
+template <size_t n>
+const CommandEntry* entryFor(const CommandEntry (&table)[n], uint16_t command) {
+  for (const CommandEntry& c : table)
+    if (c.command == command) return &c;
+  return nullptr;
+}
+
 }  // namespace
 
 void TEditor::convertEvent(TEvent& event) {
@@ -63,139 +121,88 @@ void TEditor::typeChar(uint8_t ch, bool overType, bool centerCursor) {
 
 void TEditor::handleEvent(TEvent& event) {
   TView::handleEvent(event);
-
-  // Pasted text lands as it was: it never runs key commands or ends a prefix's second
-  // key, a line break gets no indentation, and nothing is typed over.
   if (event.what == evKeyDown && event.pasted) {
-    keyState = 0;
-    const bool centerCursor = !cursorVisible();
-    const uint8_t ch = event.charCode();
-    if (ch == '\r') {
-      lock();
-      insertLineBreak(false);
-      trackCursor(centerCursor);
-      unlock();
-      clearEvent(event);
-    } else if (ch == '\t' || ch >= 32) {
-      typeChar(ch, false, centerCursor);
-      clearEvent(event);
-    }
+    if (insertPasted(event.charCode())) clearEvent(event);
     return;
   }
 
   convertEvent(event);
   const bool centerCursor = !cursorVisible();
-  uint8_t selectMode = selecting || (event.shiftState & kbShift) ? smExtend : 0;
-
+  const uint8_t selectMode = selecting || (event.shiftState & kbShift) ? smExtend : 0;
   switch (event.what) {
     case evNothing:
       return;
-
     case evMouseDown:
-      if (event.doubleClick) selectMode |= smDouble;
-      do {
-        lock();
-        if (event.what == evMouseAuto) {
-          const TPoint m = makeLocal(event.where);
-          TPoint d = delta;
-          if (m.x < 0) --d.x;
-          if (m.x >= size.x) ++d.x;
-          if (m.y < 0) --d.y;
-          if (m.y >= size.y) ++d.y;
-          scrollTo(d.x, d.y);
-        }
-        setCurPtr(getMousePtr(event.where), selectMode);
-        selectMode |= smExtend;
-        unlock();
-      } while (mouseEvent(event, evMouseMove | evMouseAuto));
-      clearEvent(event);
-      return;
-
+      dragCursor(event, selectMode);
+      break;
     case evMouseWheel:
       // The view moves and the cursor stays, as when the scroll bar is moved.
       scrollTo(delta.x, delta.y + wheelLines * event.wheel);
-      clearEvent(event);
-      return;
-
-    case evKeyDown: {
-      const uint8_t ch = event.charCode();
-      if (ch == '\t' || ch >= 32) {
-        typeChar(ch, overwrite, centerCursor);
-        clearEvent(event);
-      }
-      return;
-    }
-
-    case evCommand: {
-      const uint16_t command = event.command;
-      switch (command) {
-        case cmFind:
-          find();
-          clearEvent(event);
-          return;
-        case cmReplace:
-          replace();
-          clearEvent(event);
-          return;
-        case cmSearchAgain:
-          doSearchReplace();
-          clearEvent(event);
-          return;
-        default:
-          break;
-      }
-      if (!((command >= cmCut && command <= cmClear) || (command >= cmCharLeft && command <= cmIndentMode)))
-        return;
-      lock();
-      switch (command) {
-        case cmCut: clipCut(); break;
-        case cmCopy: clipCopy(); break;
-        case cmPaste: clipPaste(); break;
-        case cmUndo: undo(); break;
-        case cmClear: deleteSelect(); break;
-        case cmCharLeft: setCurPtr(prevChar(curPtr), selectMode); break;
-        case cmCharRight: setCurPtr(nextChar(curPtr), selectMode); break;
-        case cmWordLeft: setCurPtr(prevWord(curPtr), selectMode); break;
-        case cmWordRight: setCurPtr(nextWord(curPtr), selectMode); break;
-        case cmLineStart: setCurPtr(lineStart(curPtr), selectMode); break;
-        case cmLineEnd: setCurPtr(lineEnd(curPtr), selectMode); break;
-        case cmLineUp: setCurPtr(lineMove(curPtr, -1), selectMode); break;
-        case cmLineDown: setCurPtr(lineMove(curPtr, 1), selectMode); break;
-        case cmPageUp: setCurPtr(lineMove(curPtr, -(size.y - 1)), selectMode); break;
-        case cmPageDown: setCurPtr(lineMove(curPtr, size.y - 1), selectMode); break;
-        case cmTextStart: setCurPtr(0, selectMode); break;
-        case cmTextEnd: setCurPtr(bufLen, selectMode); break;
-        case cmNewLine: newLine(); break;
-        case cmBackSpace: deleteRange(prevChar(curPtr), curPtr, true); break;
-        case cmDelChar: deleteRange(curPtr, nextChar(curPtr), true); break;
-        case cmDelWord: deleteRange(curPtr, nextWord(curPtr), false); break;
-        case cmDelStart: deleteRange(lineStart(curPtr), curPtr, false); break;
-        case cmDelEnd: deleteRange(curPtr, lineEnd(curPtr), false); break;
-        case cmDelLine: deleteRange(lineStart(curPtr), nextLine(curPtr), false); break;
-        case cmInsMode: toggleInsMode(); break;
-        case cmStartSelect: startSelect(); break;
-        case cmHideSelect: hideSelect(); break;
-        case cmIndentMode: autoIndent = !autoIndent; break;
-        default: break;
-      }
-      trackCursor(centerCursor);
-      unlock();
-      clearEvent(event);
-      return;
-    }
-
+      break;
+    case evKeyDown:
+      if (!typedChar(event.charCode())) return;
+      typeChar(event.charCode(), overwrite, centerCursor);
+      break;
+    case evCommand:
+      if (!runCommand(event.command, selectMode, centerCursor)) return;
+      break;
     case evBroadcast:
-      if (event.command == cmScrollBarChanged) {
-        checkScrollBar(event, hScrollBar, delta.x);
-        checkScrollBar(event, vScrollBar, delta.y);
-        clearEvent(event);
-      }
-      return;
-
+      if (event.command != cmScrollBarChanged) return;
+      checkScrollBar(event, hScrollBar, delta.x);
+      checkScrollBar(event, vScrollBar, delta.y);
+      break;
     default:
-      clearEvent(event);
-      return;
+      break;
   }
+  clearEvent(event);
+}
+
+bool TEditor::insertPasted(uint8_t ch) {
+  keyState = 0;
+  const bool centerCursor = !cursorVisible();
+  if (ch == '\r') {
+    lock();
+    insertLineBreak(false);
+    trackCursor(centerCursor);
+    unlock();
+    return true;
+  }
+  if (!typedChar(ch)) return false;
+  typeChar(ch, false, centerCursor);
+  return true;
+}
+
+void TEditor::dragCursor(TEvent& event, uint8_t selectMode) {
+  if (event.doubleClick) selectMode |= smDouble;
+  do {
+    lock();
+    if (event.what == evMouseAuto) {
+      const TPoint m = makeLocal(event.where);
+      TPoint d = delta;
+      if (m.x < 0) --d.x;
+      if (m.x >= size.x) ++d.x;
+      if (m.y < 0) --d.y;
+      if (m.y >= size.y) ++d.y;
+      scrollTo(d.x, d.y);
+    }
+    setCurPtr(getMousePtr(event.where), selectMode);
+    selectMode |= smExtend;
+    unlock();
+  } while (mouseEvent(event, evMouseMove | evMouseAuto));
+}
+
+bool TEditor::runCommand(uint16_t command, uint8_t selectMode, bool centerCursor) {
+  if (const CommandEntry* search = entryFor(searchCommands, command)) {
+    search->run(*this, selectMode);
+    return true;
+  }
+  const CommandEntry* edit = entryFor(editingCommands, command);
+  if (!edit) return false;
+  lock();
+  edit->run(*this, selectMode);
+  trackCursor(centerCursor);
+  unlock();
+  return true;
 }
 
 void TEditor::checkScrollBar(const TEvent& event, TScrollBar* p, int& d) {
