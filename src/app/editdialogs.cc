@@ -1,5 +1,6 @@
 #include "app/editdialogs.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,7 @@ uint16_t saveAsDialog(std::string& name) {
   TFileDialogRec rec;
   rec.assign(name);
   const uint16_t result =
-      execDialog(new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, hlSaveAsName), &rec);
+      execDialog(std::make_unique<TFileDialog>("*.*", "Save file as", "~N~ame", fdOKButton, hlSaveAsName), &rec);
   if (result != cmCancel) name = rec.view();
   return result;
 }
@@ -76,50 +77,49 @@ uint16_t doEditDialog(int dialog, void* info) {
   }
 }
 
-uint16_t execDialog(TDialog* p, void* data) {
-  TView* d = application->validView(p);
+uint16_t execDialog(std::unique_ptr<TDialog> p, void* data) {
+  const auto d = application->validView(std::move(p));
   if (!d) return cmCancel;
   if (data) d->setData(data);
-  const uint16_t result = desktop->execView(d);
+  const uint16_t result = desktop->execView(d.get());
   if (result != cmCancel && data) d->getData(data);
-  delete d;
   return result;
 }
 
 namespace {
 
 // An input line of up to 80 characters, its label and, right of it, its history button.
-void insertTextLine(TDialog* d, const TRect& line, const TRect& label, std::string_view text, uint8_t history) {
+void insertTextLine(TDialog& d, const TRect& line, const TRect& label, std::string_view text, uint8_t history) {
   auto* input = new TInputLine(line, 80);
-  d->insert(input);
-  d->insert(new TLabel(label, text, input));
-  d->insert(new THistory(TRect(line.b.x, line.a.y, line.b.x + 3, line.b.y), input, history));
+  d.insert(input);
+  d.insert(new TLabel(label, text, input));
+  d.insert(new THistory(TRect(line.b.x, line.a.y, line.b.x + 3, line.b.y), input, history));
 }
 
-void insertOkCancel(TDialog* d, const TRect& ok, const TRect& cancel) {
-  d->insert(new TButton(ok, "O~K~", cmOK, bfDefault));
-  d->insert(new TButton(cancel, "Cancel", cmCancel, bfNormal));
+void insertOkCancel(TDialog& d, const TRect& ok, const TRect& cancel) {
+  d.insert(new TButton(ok, "O~K~", cmOK, bfDefault));
+  d.insert(new TButton(cancel, "Cancel", cmCancel, bfNormal));
 }
 
 }  // namespace
 
-TDialog* createFindDialog() {
-  auto* d = new TDialog(TRect(0, 0, 38, 12), "Find");
+std::unique_ptr<TDialog> createFindDialog() {
+  auto d = std::make_unique<TDialog>(TRect(0, 0, 38, 12), "Find");
   d->options |= ofCentered;
-  insertTextLine(d, TRect(3, 3, 32, 4), TRect(2, 2, 15, 3), "~T~ext to find", hlFindText);
+  insertTextLine(*d, TRect(3, 3, 32, 4), TRect(2, 2, 15, 3), "~T~ext to find", hlFindText);
   d->insert(new TCheckBoxes(TRect(3, 5, 35, 7), {"~C~ase sensitive", "~W~hole words only"}));
-  insertOkCancel(d, TRect(14, 9, 24, 11), TRect(26, 9, 36, 11));
+  insertOkCancel(*d, TRect(14, 9, 24, 11), TRect(26, 9, 36, 11));
   return d;
 }
 
-TDialog* createReplaceDialog() {
-  auto* d = new TDialog(TRect(0, 0, 40, 16), "Replace");
+std::unique_ptr<TDialog> createReplaceDialog() {
+  auto d = std::make_unique<TDialog>(TRect(0, 0, 40, 16), "Replace");
   d->options |= ofCentered;
-  insertTextLine(d, TRect(3, 3, 34, 4), TRect(2, 2, 15, 3), "~T~ext to find", hlFindText);
-  insertTextLine(d, TRect(3, 6, 34, 7), TRect(2, 5, 12, 6), "~N~ew text", hlReplaceText);
+  insertTextLine(*d, TRect(3, 3, 34, 4), TRect(2, 2, 15, 3), "~T~ext to find", hlFindText);
+  insertTextLine(*d, TRect(3, 6, 34, 7), TRect(2, 5, 12, 6), "~N~ew text", hlReplaceText);
   d->insert(new TCheckBoxes(TRect(3, 8, 37, 12), {"~C~ase sensitive", "~W~hole words only",
                                                   "~P~rompt on replace", "~R~eplace all"}));
-  insertOkCancel(d, TRect(17, 13, 27, 15), TRect(28, 13, 38, 15));
+  insertOkCancel(*d, TRect(17, 13, 27, 15), TRect(28, 13, 38, 15));
   return d;
 }
 

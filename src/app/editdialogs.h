@@ -10,6 +10,7 @@
 // shows in full in every text.
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/objects.h"
 
@@ -20,13 +21,13 @@ uint16_t doEditDialog(int dialog, void* info);
 // Runs p modally on the desktop exchanging the record at data (nullptr: none), and
 // destroys it. Answers the command that ended it, or cmCancel when p could not be used
 // (low memory, not valid); a cancelled dialog leaves the record as it was.
-uint16_t execDialog(TDialog* p, void* data);
+uint16_t execDialog(std::unique_ptr<TDialog> p, void* data);
 
 // The find dialog (text to find with history 10, case and whole-word boxes) and the
 // replace dialog (with the new text, history 11, and the prompt and replace-all boxes),
 // built and not run. Their records are TFindDialogRec and TReplaceDialogRec.
-TDialog* createFindDialog();
-TDialog* createReplaceDialog();
+std::unique_ptr<TDialog> createFindDialog();
+std::unique_ptr<TDialog> createReplaceDialog();
 
 // Where the replace question goes on a desktop of size whose top is on screen row
 // desktopTop, with the cursor on screen row cursorRow: 40 x 7, centred across, on the

@@ -1,5 +1,7 @@
 #include "app/editorapp.h"
 
+#include <memory>
+
 #include "accessories/asciitab.h"
 #include "accessories/calc.h"
 #include "app/democmds.h"
@@ -173,13 +175,14 @@ TEditWindow* TEditorApp::openEditor(std::string_view fileName, bool visible) {
 void TEditorApp::fileOpen() {
   TFileDialogRec name;
   name.assign("*.*");
-  if (execDialog(new TFileDialog("*.*", "Open file", "~N~ame", fdOpenButton, hlOpenName), &name) != cmCancel)
+  if (execDialog(std::make_unique<TFileDialog>("*.*", "Open file", "~N~ame", fdOpenButton, hlOpenName), &name) !=
+      cmCancel)
     openEditor(name.view(), true);
 }
 
 void TEditorApp::fileNew() { openEditor("", true); }
 
-void TEditorApp::changeDir() { execDialog(new TChDirDialog(cdNormal, 0), nullptr); }
+void TEditorApp::changeDir() { execDialog(std::make_unique<TChDirDialog>(cdNormal, 0), nullptr); }
 
 void TEditorApp::showClip() {
   if (!clipWindow) return;
@@ -198,14 +201,11 @@ void TEditorApp::tile() { desktop->tile(desktop->getExtent()); }
 void TEditorApp::cascade() { desktop->cascade(desktop->getExtent()); }
 
 void TEditorApp::about() {
-  auto* d = new TDialog(TRect(0, 0, 44, 17), "About");
+  auto d = std::make_unique<TDialog>(TRect(0, 0, 44, 17), "About");
   d->options |= ofCentered;
   d->insert(new TStaticText(TRect(1, 1, 43, 13), aboutText));
   d->insert(new TButton(TRect(16, 14, 30, 16), "O~K", cmOK, bfDefault));
-  if (validView(d)) {
-    desktop->execView(d);
-    delete d;
-  }
+  if (const auto box = validView(std::move(d))) desktop->execView(box.get());
 }
 
 void TEditorApp::dosShell() {

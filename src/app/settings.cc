@@ -1,6 +1,7 @@
 // The Options menu's settings: the screen colours, by the groups of the colour dialog,
 // and the mouse.
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "accessories/mousedlg.h"
@@ -63,25 +64,23 @@ TColorGroup* colorGroups() {
 }  // namespace
 
 void TEditorApp::colors() {
-  auto* d = static_cast<TColorDialog*>(validView(new TColorDialog(TPalette(), colorGroups())));
+  const auto d = validView(std::make_unique<TColorDialog>(TPalette(), colorGroups()));
   if (!d) return;
   d->setData(&getPalette());
-  if (desktop->execView(d) != cmCancel) {
+  if (desktop->execView(d.get()) != cmCancel) {
     getPalette() = d->pal;
     doneMemory();
     redraw();
   }
-  delete d;
 }
 
 void TEditorApp::mouse() {
-  TView* d = validView(new TMouseDialog);
+  const auto d = validView(std::make_unique<TMouseDialog>());
   if (!d) return;
   uint16_t reverse = mouseReverse ? 1 : 0;
   d->setData(&reverse);
-  if (desktop->execView(d) != cmCancel) {
+  if (desktop->execView(d.get()) != cmCancel) {
     d->getData(&reverse);
     mouseReverse = (reverse & 1) != 0;
   }
-  delete d;
 }

@@ -217,22 +217,29 @@ uint16_t TGroup::execute() {
 
 uint16_t TGroup::execView(TView* p) {
   if (!p) return cmCancel;
-  uint16_t saveOptions = p->options;
-  TGroup* saveOwner = p->owner;
-  TView* saveCurrent = current;
-  TCommandSet saveCommands;
-  getCommands(saveCommands);
+  // What the run changes, put back however it ends: with the command that ended it, or
+  // with an exception (a test script that ran out).
+  struct Restore {
+    TGroup& group;
+    TView& view;
+    const uint16_t options;
+    const bool inserted;
+    TView* const previous;  // the group's current view before the run
+    TCommandSet commands;
+    ~Restore() {
+      if (inserted) group.remove(&view);
+      group.setCurrent(previous, leaveSelect);
+      view.setState(sfModal, false);
+      view.options = options;
+      TView::setCommands(commands);
+    }
+  } restore{*this, *p, p->options, p->owner == nullptr, current, {}};
+  getCommands(restore.commands);
   p->options &= static_cast<uint16_t>(~ofSelectable);
   p->setState(sfModal, true);
   setCurrent(p, enterSelect);
-  if (!saveOwner) insert(p);
-  uint16_t result = p->execute();
-  if (!saveOwner) remove(p);
-  setCurrent(saveCurrent, leaveSelect);
-  p->setState(sfModal, false);
-  p->options = saveOptions;
-  setCommands(saveCommands);
-  return result;
+  if (restore.inserted) insert(p);
+  return p->execute();
 }
 
 void TGroup::endModal(uint16_t command) {

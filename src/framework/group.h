@@ -59,7 +59,8 @@ class TGroup : public TView {
   void handleEvent(TEvent& event) override;
   uint16_t execute() override;
   // Runs p modally (inserting it when it has no owner, removing it afterwards) and
-  // answers the command that ended it.
+  // answers the command that ended it. The group's current view, the command set and
+  // p's state come back however the run ends, an exception included.
   uint16_t execView(TView* p);
   void endModal(uint16_t command) override;
   virtual void eventError(TEvent& event);

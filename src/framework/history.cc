@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "framework/inputline.h"
@@ -150,10 +151,9 @@ TRect THistory::dropDownBounds() const {
 
 void THistory::openList() {
   if (!link || !owner || !link->focus()) return;
-  THistoryWindow* w = initHistoryWindow(dropDownBounds());
+  const std::unique_ptr<THistoryWindow> w(initHistoryWindow(dropDownBounds()));
   if (!w) return;
-  if (owner->execView(w) == cmOK) link->setText(w->getSelection());
-  delete w;
+  if (owner->execView(w.get()) == cmOK) link->setText(w->getSelection());
 }
 
 void THistory::handleEvent(TEvent& event) {

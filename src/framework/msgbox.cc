@@ -1,6 +1,7 @@
 #include "framework/msgbox.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "framework/button.h"
@@ -33,7 +34,7 @@ uint16_t runBox(const TRect& r, const std::string& text, uint16_t options) {
   if (!owner || !application) return cmCancel;
 
   static const char* const titles[] = {"Warning", "Error", "Information", "Confirm"};
-  auto* dialog = new TDialog(r, titles[options & 0x3]);
+  const auto dialog = std::make_unique<TDialog>(r, titles[options & 0x3]);
   dialog->insert(new TStaticText(TRect(textLeft, textTop, dialog->size.x - textRightMargin,
                                        dialog->size.y - rowsBelowText),
                                  text));
@@ -64,9 +65,7 @@ uint16_t runBox(const TRect& r, const std::string& text, uint16_t options) {
   }
 
   // Not through validView: the out-of-memory report is itself a message box.
-  uint16_t result = owner->execView(dialog);
-  delete dialog;
-  return result;
+  return owner->execView(dialog.get());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "framework/program.h"
 
+#include <memory>
+
 #include "framework/desktop.h"
 #include "framework/menus.h"
 #include "framework/statusline.h"
@@ -223,17 +225,15 @@ void TProgram::frame() {
 }
 
 TView* TProgram::validView(TView* p) {
-  if (!p) return nullptr;
+  std::unique_ptr<TView> view(p);  // destroyed here unless it is handed back
+  if (!view) return nullptr;
   if (platform::host().lowMemory()) {
-    delete p;
+    view.reset();  // before the report, which needs memory of its own
     outOfMemory();
     return nullptr;
   }
-  if (!p->valid(cmValid)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
+  if (!view->valid(cmValid)) return nullptr;
+  return view.release();
 }
 
 void TProgram::outOfMemory() {}

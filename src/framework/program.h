@@ -33,6 +33,7 @@
 // program and are reset when it is destroyed, so one program may follow another.
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/eventqueue.h"
 #include "framework/group.h"
@@ -65,9 +66,14 @@ class TProgram : public TGroup {
   // platform) without asking its views. The default keeps nothing.
   virtual void hangUp();
 
-  // Answers p when it can be used; else destroys it and answers nullptr: when memory
-  // is low (after outOfMemory) or when p is not valid(cmValid).
+  // Takes p and answers it when it can be used, for the caller to own; else destroys
+  // it and answers nullptr: when memory is low (p goes first, then outOfMemory reports
+  // it) or when p is not valid(cmValid). The second form keeps p's type.
   TView* validView(TView* p);
+  template <class T>
+  std::unique_ptr<T> validView(std::unique_ptr<T> p) {
+    return std::unique_ptr<T>(static_cast<T*>(validView(p.release())));
+  }
   virtual void outOfMemory();
 
   virtual void initScreen();

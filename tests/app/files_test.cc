@@ -313,12 +313,11 @@ TEST_F(EditDialogs, ALongNameShowsWholeInATallerBox) {
 }
 
 TEST_F(EditDialogs, TheFindDialogAsGivenHandsBackTheOptionsWord) {
-  TDialog* d = createFindDialog();
+  const auto d = createFindDialog();
   EXPECT_EQ(d->getBounds(), TRect(0, 0, 38, 12));
   EXPECT_EQ(d->title, "Find");
   EXPECT_TRUE((d->options & ofCentered) == ofCentered);
   EXPECT_EQ(d->dataSize(), sizeof(TFindDialogRec));
-  delete d;
 
   startApp();
   TFindDialogRec rec;
@@ -365,7 +364,7 @@ TEST_F(EditDialogs, ACancelledDialogLeavesTheRecordAsItWas) {
 }
 
 TEST_F(EditDialogs, TheReplaceDialogAsGiven) {
-  TDialog* d = createReplaceDialog();
+  const auto d = createReplaceDialog();
   EXPECT_EQ(d->getBounds(), TRect(0, 0, 40, 16));
   EXPECT_EQ(d->title, "Replace");
   EXPECT_EQ(d->dataSize(), sizeof(TReplaceDialogRec));
@@ -390,7 +389,6 @@ TEST_F(EditDialogs, TheReplaceDialogAsGiven) {
   };
   EXPECT_EQ(controls, want);
   EXPECT_EQ(d->current, inserted[1]) << "the search text has the focus";
-  delete d;
 }
 
 TEST_F(EditDialogs, SaveAsNeverWritesPastTheNameItWasGiven) {
