@@ -20,7 +20,7 @@
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "bench_support.h"
-#include "support/allocation_count.h"
+#include "support/counting/allocation_count.h"
 
 
 namespace {

@@ -22,22 +22,45 @@ if(QUILL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# quill_layer(<name> [DEPS <layer targets>...])
-# Builds src/<name>/*.cc into the static library quill_<name>. Headers are included
-# as "<name>/file.h" from src/, so every include names the layer it comes from.
+# quill_layer(<name> [DEPS <layer>...])
+# Builds src/<name>/*.cc into the static library quill_<name>. Headers are included as
+# "<layer>/file.h", so every include names the layer it comes from. A layer does not see
+# src/: it gets an include root of its own, a directory of links to itself and to the
+# layers below it (those of DEPS and theirs), so that an include of a layer it may not
+# use fails to compile. The layers must be declared from the bottom up.
 function(quill_layer name)
   cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  set(visible ${name})
+  foreach(dep ${L_DEPS})
+    get_property(below GLOBAL PROPERTY quill_layer_${dep})
+    if(NOT below)
+      message(FATAL_ERROR "layer ${name}: ${dep} is not a layer declared before it")
+    endif()
+    list(APPEND visible ${below})
+  endforeach()
+  list(REMOVE_DUPLICATES visible)
+  set_property(GLOBAL PROPERTY quill_layer_${name} ${visible})
+  set_property(GLOBAL APPEND PROPERTY quill_layers ${name})
+
+  set(root ${PROJECT_BINARY_DIR}/include/${name})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  foreach(layer ${visible})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${layer} ${root}/${layer} SYMBOLIC)
+  endforeach()
+
+  list(TRANSFORM L_DEPS PREPEND quill_)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   list(FILTER sources EXCLUDE REGEX "/main\\.cc$")
   if(sources)
     add_library(quill_${name} STATIC ${sources})
-    target_include_directories(quill_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(quill_${name} PUBLIC ${root})
     target_link_libraries(quill_${name} PUBLIC ${L_DEPS})
     quill_warnings(quill_${name})
   else()
     # A layer with headers only so far.
     add_library(quill_${name} INTERFACE)
-    target_include_directories(quill_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(quill_${name} INTERFACE ${root})
     target_link_libraries(quill_${name} INTERFACE ${L_DEPS})
   endif()
 endfunction()

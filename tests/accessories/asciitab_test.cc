@@ -7,7 +7,7 @@
 #include "accessories/asciitab.h"
 #include "framework/streams.h"
 #include "platform/keycodes.h"
-#include "support/framework_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 namespace {
 

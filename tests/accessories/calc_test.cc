@@ -8,7 +8,7 @@
 #include "accessories/calc.h"
 #include "framework/button.h"
 #include "platform/keycodes.h"
-#include "support/framework_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 namespace {
 

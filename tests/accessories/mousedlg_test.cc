@@ -9,7 +9,7 @@
 
 #include "framework/scrollbar.h"
 #include "platform/keycodes.h"
-#include "support/framework_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "accessories/puzzle.h"
 #include "platform/keycodes.h"
-#include "support/framework_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 namespace {
 

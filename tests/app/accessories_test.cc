@@ -13,8 +13,8 @@
 #include "app/democmds.h"
 #include "editors/editor.h"
 #include "framework/window.h"
-#include "support/app_fixture.h"
-#include "support/editor_support.h"
+#include "support/app/app_fixture.h"
+#include "support/editors/editor_support.h"
 
 namespace {
 

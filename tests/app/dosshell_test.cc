@@ -8,7 +8,7 @@
 
 #include "app/formcmds.h"
 #include "framework/window.h"
-#include "support/app_fixture.h"
+#include "support/app/app_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/formcmds.h"
 #include "editors/commands.h"
 #include "framework/window.h"
-#include "support/app_fixture.h"
+#include "support/app/app_fixture.h"
 
 namespace {
 

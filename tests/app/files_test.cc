@@ -21,9 +21,9 @@
 #include "framework/inputline.h"
 #include "framework/label.h"
 #include "framework/button.h"
-#include "support/app_fixture.h"
-#include "support/editor_support.h"
-#include "support/tempdir.h"
+#include "support/app/app_fixture.h"
+#include "support/editors/editor_support.h"
+#include "support/platform/tempdir.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/editdialogs.h"
 #include "editors/dialoghook.h"
 #include "framework/dialog.h"
-#include "support/app_fixture.h"
+#include "support/app/app_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "framework/colordialog.h"
 #include "framework/dialog.h"
 #include "framework/window.h"
-#include "support/app_fixture.h"
+#include "support/app/app_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "support/tempdir.h"
+#include "support/platform/tempdir.h"
 #include "tmux.h"
 
 namespace {

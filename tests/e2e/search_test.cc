@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "support/tempdir.h"
+#include "support/platform/tempdir.h"
 #include "tmux.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/tempdir.h"
+#include "support/platform/tempdir.h"
 #include "tmux.h"
 
 namespace {

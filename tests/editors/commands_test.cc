@@ -8,7 +8,7 @@
 
 #include "editors/editors.h"
 #include "platform/keycodes.h"
-#include "support/editor_support.h"
+#include "support/editors/editor_support.h"
 
 namespace {
 

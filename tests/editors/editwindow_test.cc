@@ -12,9 +12,9 @@
 #include "framework/streams.h"
 #include "framework/scrollbar.h"
 #include "platform/keycodes.h"
-#include "support/editor_support.h"
-#include "support/framework_fixture.h"
-#include "support/tempdir.h"
+#include "support/editors/editor_support.h"
+#include "support/framework/framework_fixture.h"
+#include "support/platform/tempdir.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "editors/editors.h"
 #include "platform/filesave.h"
 #include "platform/headless.h"
-#include "platform/sandbox.h"
-#include "support/editor_support.h"
-#include "support/tempdir.h"
+#include "support/editors/editor_support.h"
+#include "support/platform/sandbox.h"
+#include "support/platform/tempdir.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ TEST_F(FileEditorTest, ANameNotThereOpensAnEmptyTextUnderThatName) {
 
 TEST_F(FileEditorTest, AnExistingFileThatCannotBeReadIsNeverShownEmpty) {
   tmp.mkdir("dir");
-  ASSERT_TRUE(platform::makeFifo(tmp / "pipe"));
+  ASSERT_TRUE(quilltest::makeFifo(tmp / "pipe"));
   for (std::string name : {tmp / "dir", tmp / "pipe", std::string("/dev/null")}) {
     auto e = open(name);
     EXPECT_FALSE(e->valid(cmValid)) << name;
@@ -108,8 +108,8 @@ TEST_F(FileEditorTest, AnExistingFileThatCannotBeReadIsNeverShownEmpty) {
   EXPECT_EQ(dialogs.codes(), (std::vector<int>{edReadError, edReadError, edReadError}));
   EXPECT_EQ(dialogs.names[0], tmp / "dir");
 
-  ASSERT_TRUE(platform::openToEveryone(tmp.path()));
-  platform::ActAsUser user;
+  ASSERT_TRUE(quilltest::openToEveryone(tmp.path()));
+  quilltest::ActAsUser user;
   if (!user.enforced()) GTEST_SKIP() << "cannot act as an ordinary user: the unreadable file is not checked";
   const std::string secret = tmp.write("secret.txt", "x");
   fs::permissions(secret, fs::perms::none);
@@ -119,8 +119,8 @@ TEST_F(FileEditorTest, AnExistingFileThatCannotBeReadIsNeverShownEmpty) {
 }
 
 TEST_F(FileEditorTest, AReadOnlyFileShowsItsTextAndItsSaveIsRefusedUntouched) {
-  ASSERT_TRUE(platform::openToEveryone(tmp.path()));
-  platform::ActAsUser user;
+  ASSERT_TRUE(quilltest::openToEveryone(tmp.path()));
+  quilltest::ActAsUser user;
   if (!user.enforced()) GTEST_SKIP() << "cannot act as an ordinary user: the read-only file is not checked";
   const std::string path = tmp.write("ro.txt", "keep me\n");
   fs::permissions(path, fs::perms::owner_read);
@@ -245,7 +245,7 @@ TEST_F(FileEditorTest, AFileSizeLimitIsAWriteError) {
   type(*e, std::string(20000, 'x'));
   bool saved;
   {
-    platform::FileSizeLimit limit(8192);
+    quilltest::FileSizeLimit limit(8192);
     ASSERT_TRUE(limit.ok());
     saved = e->save();
   }
@@ -479,11 +479,11 @@ TEST_F(FileEditorTest, RescueCopiesGoBesideTheFileUnderAFreeName) {
 }
 
 TEST_F(FileEditorTest, ARescueGoesHomeWhenTheFilesDirectoryTakesNothing) {
-  ASSERT_TRUE(platform::openToEveryone(tmp.path()));
+  ASSERT_TRUE(quilltest::openToEveryone(tmp.path()));
   const std::string home = tmp.mkdir("home");
-  ASSERT_TRUE(platform::openToEveryone(home));
+  ASSERT_TRUE(quilltest::openToEveryone(home));
   host.setEnv("HOME", home);
-  platform::ActAsUser user;
+  quilltest::ActAsUser user;
   if (!user.enforced()) GTEST_SKIP() << "cannot act as an ordinary user: directory rights are not checked";
   const std::string dir = tmp.mkdir("locked");
   const std::string path = tmp.write("locked/notes.txt", "x");

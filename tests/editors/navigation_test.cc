@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editors/editors.h"
-#include "support/editor_support.h"
+#include "support/editors/editor_support.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "framework/scrollbar.h"
 #include "framework/window.h"
 #include "platform/keycodes.h"
-#include "support/editor_support.h"
-#include "support/framework_fixture.h"
+#include "support/editors/editor_support.h"
+#include "support/framework/framework_fixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/keycodes.h"
-#include "support/controls_fixture.h"
-#include "support/framework_fixture.h"
+#include "support/framework/controls_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "framework/dirlistbox.h"
 #include "framework/inputline.h"
 #include "platform/keycodes.h"
-#include "support/dir_fixture.h"
+#include "support/framework/dir_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/desktop.h"
-#include "support/framework_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 namespace {
 

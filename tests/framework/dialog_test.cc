@@ -12,8 +12,8 @@
 #include "framework/label.h"
 #include "framework/statictext.h"
 #include "platform/keycodes.h"
-#include "support/controls_fixture.h"
-#include "support/framework_fixture.h"
+#include "support/framework/controls_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/desktop.h"
-#include "support/framework_fixture.h"
+#include "support/framework/framework_fixture.h"
 #include "platform/keycodes.h"
 
 namespace {

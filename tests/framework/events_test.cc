@@ -6,7 +6,7 @@
 
 #include "framework/desktop.h"
 #include "platform/keycodes.h"
-#include "support/framework_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "framework/history.h"
 #include "framework/inputline.h"
 #include "platform/keycodes.h"
-#include "support/dir_fixture.h"
+#include "support/framework/dir_fixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "framework/inputline.h"
 #include "framework/label.h"
 #include "platform/keycodes.h"
-#include "support/framework_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/keycodes.h"
-#include "support/framework_fixture.h"
-#include "support/panel.h"
+#include "support/framework/framework_fixture.h"
+#include "support/framework/panel.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "framework/inputline.h"
 #include "framework/scrollbar.h"
 #include "platform/keycodes.h"
-#include "support/framework_fixture.h"
-#include "support/panel.h"
+#include "support/framework/framework_fixture.h"
+#include "support/framework/panel.h"
 
 namespace {
 

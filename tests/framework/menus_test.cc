@@ -8,7 +8,7 @@
 #include "framework/menus.h"
 #include "framework/statusline.h"
 #include "platform/keycodes.h"
-#include "support/framework_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "framework/msgbox.h"
 #include "framework/window.h"
 #include "platform/keycodes.h"
-#include "support/framework_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 namespace {
 

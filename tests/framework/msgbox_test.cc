@@ -11,7 +11,7 @@
 #include "framework/desktop.h"
 #include "framework/dialog.h"
 #include "platform/keycodes.h"
-#include "support/framework_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/framework_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "framework/streams.h"
 #include "framework/window.h"
 #include "platform/keycodes.h"
-#include "support/framework_fixture.h"
-#include "support/tempdir.h"
+#include "support/framework/framework_fixture.h"
+#include "support/platform/tempdir.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "framework/statusline.h"
 #include "framework/window.h"
 #include "platform/keycodes.h"
-#include "support/framework_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 namespace {
 

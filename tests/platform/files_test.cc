@@ -10,7 +10,7 @@
 #include <iterator>
 #include <set>
 
-#include "support/tempdir.h"
+#include "support/platform/tempdir.h"
 
 namespace platform {
 namespace {

@@ -7,13 +7,17 @@
 #include <iterator>
 #include <set>
 
-#include "platform/sandbox.h"
-#include "support/tempdir.h"
+#include "support/platform/sandbox.h"
+#include "support/platform/tempdir.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using quilltest::ActAsUser;
+using quilltest::FileSizeLimit;
+using quilltest::makeFifo;
+using quilltest::openToEveryone;
 
 FileStamp stampOf(const std::string& path) {
   FileStamp s;

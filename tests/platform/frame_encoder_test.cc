@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "support/allocation_count.h"
-#include "support/terminal_model.h"
+#include "support/counting/allocation_count.h"
+#include "support/platform/terminal_model.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/keycodes.h"
-#include "support/event_print.h"
+#include "support/platform/event_print.h"
 
 namespace platform {
 

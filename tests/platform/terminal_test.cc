@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "platform/keycodes.h"
-#include "platform/pty.h"
-#include "support/terminal_model.h"
+#include "support/platform/pty.h"
+#include "support/platform/terminal_model.h"
 
 namespace platform {
 namespace {
 
+using quilltest::PseudoTerminal;
 using Env = std::map<std::string, std::string>;
 
 EnvLookup lookup(Env env) {

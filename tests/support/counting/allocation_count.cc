@@ -1,4 +1,4 @@
-#include "support/allocation_count.h"
+#include "support/counting/allocation_count.h"
 
 #include <atomic>
 #include <cstdlib>

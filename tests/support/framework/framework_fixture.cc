@@ -1,4 +1,4 @@
-#include "framework_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 #include "framework/event.h"
 #include "platform/cp437.h"

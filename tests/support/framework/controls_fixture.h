@@ -14,7 +14,7 @@
 
 #include "framework/group.h"
 #include "framework/palette.h"
-#include "support/framework_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 namespace quilltest {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "support/framework_fixture.h"
-#include "support/tempdir.h"
+#include "support/framework/framework_fixture.h"
+#include "support/platform/tempdir.h"
 
 namespace quilltest {
 

@@ -1,10 +1,10 @@
-#include "platform/sandbox.h"
+#include "support/platform/sandbox.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace quilltest {
 
 namespace {
 constexpr uid_t kNobody = 65534;
@@ -48,4 +48,4 @@ FileSizeLimit::~FileSizeLimit() {
 
 bool makeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
 
-}  // namespace platform
+}  // namespace quilltest

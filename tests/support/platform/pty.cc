@@ -1,4 +1,4 @@
-#include "platform/pty.h"
+#include "support/platform/pty.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +10,7 @@
 
 #include <cerrno>
 
-namespace platform {
+namespace quilltest {
 
 PseudoTerminal::PseudoTerminal(int cols, int rows) {
   controller_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -81,4 +81,4 @@ PseudoTerminal::Modes PseudoTerminal::modes() const {
   return m;
 }
 
-}  // namespace platform
+}  // namespace quilltest

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace quilltest {
 
 // The controlling side is held here (what a terminal emulator holds); terminalFd() is
 // the side a program works on as its terminal. It is not made this process's
@@ -43,4 +43,4 @@ class PseudoTerminal {
   int terminal_ = -1;
 };
 
-}  // namespace platform
+}  // namespace quilltest

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace quilltest {
 
 // While it lives, a process running as root acts as the ordinary user "nobody"
 // (effective user and group 65534), so that permission bits stop it as they stop a
@@ -47,4 +47,4 @@ class FileSizeLimit {
 // Makes a named pipe.
 bool makeFifo(const std::string& path);
 
-}  // namespace platform
+}  // namespace quilltest

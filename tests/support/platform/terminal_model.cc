@@ -1,4 +1,4 @@
-#include "terminal_model.h"
+#include "support/platform/terminal_model.h"
 
 #include <algorithm>
 #include <cstdio>

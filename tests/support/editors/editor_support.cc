@@ -1,4 +1,4 @@
-#include "editor_support.h"
+#include "support/editors/editor_support.h"
 
 #include <algorithm>
 #include <cstring>

@@ -18,7 +18,7 @@
 #include "app/editorapp.h"
 #include "buffers/buffers.h"
 #include "platform/keycodes.h"
-#include "support/framework_fixture.h"
+#include "support/framework/framework_fixture.h"
 
 namespace quilltest {
 
