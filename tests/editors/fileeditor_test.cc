@@ -109,31 +109,31 @@ TEST_F(FileEditorTest, AnExistingFileThatCannotBeReadIsNeverShownEmpty) {
   EXPECT_EQ(dialogs.names[0], tmp / "dir");
 
   ASSERT_TRUE(quilltest::openToEveryone(tmp.path()));
-  quilltest::ActAsUser user;
-  if (!user.enforced()) GTEST_SKIP() << "cannot act as an ordinary user: the unreadable file is not checked";
-  const std::string secret = tmp.write("secret.txt", "x");
-  fs::permissions(secret, fs::perms::none);
-  auto e = open(secret);
-  EXPECT_FALSE(e->valid(cmValid));
-  EXPECT_EQ(dialogs.codes().back(), edReadError);
+  quilltest::asOrdinaryUser([&] {
+    const std::string secret = tmp.write("secret.txt", "x");
+    fs::permissions(secret, fs::perms::none);
+    auto e = open(secret);
+    EXPECT_FALSE(e->valid(cmValid));
+    EXPECT_EQ(dialogs.codes().back(), edReadError);
+  });
 }
 
 TEST_F(FileEditorTest, AReadOnlyFileShowsItsTextAndItsSaveIsRefusedUntouched) {
   ASSERT_TRUE(quilltest::openToEveryone(tmp.path()));
-  quilltest::ActAsUser user;
-  if (!user.enforced()) GTEST_SKIP() << "cannot act as an ordinary user: the read-only file is not checked";
-  const std::string path = tmp.write("ro.txt", "keep me\n");
-  fs::permissions(path, fs::perms::owner_read);
-  auto e = open(path);
-  ASSERT_TRUE(e->valid(cmValid));
-  EXPECT_EQ(textOf(*e), "keep me\r\n");
-  type(*e, "x");
-  EXPECT_FALSE(e->save());
-  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edCreateError}));
-  EXPECT_EQ(dialogs.names[0], path);
-  EXPECT_TRUE(e->modified);
-  EXPECT_EQ(slurp(path), "keep me\n");
-  EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"ro.txt"}));
+  quilltest::asOrdinaryUser([&] {
+    const std::string path = tmp.write("ro.txt", "keep me\n");
+    fs::permissions(path, fs::perms::owner_read);
+    auto e = open(path);
+    ASSERT_TRUE(e->valid(cmValid));
+    EXPECT_EQ(textOf(*e), "keep me\r\n");
+    type(*e, "x");
+    EXPECT_FALSE(e->save());
+    EXPECT_EQ(dialogs.codes(), (std::vector<int>{edCreateError}));
+    EXPECT_EQ(dialogs.names[0], path);
+    EXPECT_TRUE(e->modified);
+    EXPECT_EQ(slurp(path), "keep me\n");
+    EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"ro.txt"}));
+  });
 }
 
 TEST_F(FileEditorTest, UnixAndDosFilesKeepTheirOwnLineEnds) {
@@ -483,16 +483,16 @@ TEST_F(FileEditorTest, ARescueGoesHomeWhenTheFilesDirectoryTakesNothing) {
   const std::string home = tmp.mkdir("home");
   ASSERT_TRUE(quilltest::openToEveryone(home));
   host.setEnv("HOME", home);
-  quilltest::ActAsUser user;
-  if (!user.enforced()) GTEST_SKIP() << "cannot act as an ordinary user: directory rights are not checked";
-  const std::string dir = tmp.mkdir("locked");
-  const std::string path = tmp.write("locked/notes.txt", "x");
-  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-  auto e = open(path);
-  type(*e, "y");
-  EXPECT_EQ(e->saveRescueCopy(), home + "/notes.txt.save");
-  EXPECT_EQ(slurp(home + "/notes.txt.save"), "yx");
-  fs::permissions(dir, fs::perms::owner_all);
+  quilltest::asOrdinaryUser([&] {
+    const std::string dir = tmp.mkdir("locked");
+    const std::string path = tmp.write("locked/notes.txt", "x");
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    auto e = open(path);
+    type(*e, "y");
+    EXPECT_EQ(e->saveRescueCopy(), home + "/notes.txt.save");
+    EXPECT_EQ(slurp(home + "/notes.txt.save"), "yx");
+    fs::permissions(dir, fs::perms::owner_all);
+  });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <set>
 
+#include "support/platform/sandbox.h"
 #include "support/platform/tempdir.h"
 
 namespace platform {
@@ -224,26 +225,26 @@ TEST(Files, OpenErrors) {
 
 TEST(Files, PermissionErrors) {
   TempDir tmp;
-  if (!permissionsEnforced(tmp))
-    GTEST_SKIP() << "running as root: permission bits do not stop this process, so the "
-                    "unreadable-file and read-only-directory checks are skipped";
-  const std::string secret = tmp.write("secret.txt", "x");
-  fs::permissions(secret, fs::perms::none);
-  const std::string locked = tmp.mkdir("locked");
-  const std::string inside = tmp.write("locked/kept.txt", "kept");
-  const std::string readOnly = tmp.write("readonly.txt", "ro");
-  fs::permissions(readOnly, fs::perms::owner_read);
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  ASSERT_TRUE(quilltest::openToEveryone(tmp.path()));
+  quilltest::asOrdinaryUser([&] {
+    const std::string secret = tmp.write("secret.txt", "x");
+    fs::permissions(secret, fs::perms::none);
+    const std::string locked = tmp.mkdir("locked");
+    const std::string inside = tmp.write("locked/kept.txt", "kept");
+    const std::string readOnly = tmp.write("readonly.txt", "ro");
+    fs::permissions(readOnly, fs::perms::owner_read);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
 
-  File f;
-  EXPECT_EQ(f.openRead(secret), FileError::AccessDenied);
-  EXPECT_EQ(f.create(readOnly), FileError::AccessDenied);
-  EXPECT_EQ(f.openRead(readOnly), FileError::None);  // it still loads
-  f.close();
-  EXPECT_EQ(f.create(locked + "/new.txt"), FileError::AccessDenied);
-  EXPECT_EQ(deleteFile(inside), FileError::AccessDenied);
-  EXPECT_EQ(renameFile(inside, locked + "/renamed.txt"), FileError::AccessDenied);
-  EXPECT_EQ(slurp(inside), "kept");
+    File f;
+    EXPECT_EQ(f.openRead(secret), FileError::AccessDenied);
+    EXPECT_EQ(f.create(readOnly), FileError::AccessDenied);
+    EXPECT_EQ(f.openRead(readOnly), FileError::None);  // it still loads
+    f.close();
+    EXPECT_EQ(f.create(locked + "/new.txt"), FileError::AccessDenied);
+    EXPECT_EQ(deleteFile(inside), FileError::AccessDenied);
+    EXPECT_EQ(renameFile(inside, locked + "/renamed.txt"), FileError::AccessDenied);
+    EXPECT_EQ(slurp(inside), "kept");
+  });
 }
 
 TEST(Files, PathsLongerThan255AreRefusedWhole) {

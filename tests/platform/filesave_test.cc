@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-using quilltest::ActAsUser;
+using quilltest::asOrdinaryUser;
 using quilltest::FileSizeLimit;
 using quilltest::makeFifo;
 using quilltest::openToEveryone;
@@ -106,13 +106,13 @@ TEST(MayReplace, OnlyAWritableRegularFileOrAFreeName) {
   EXPECT_EQ(mayReplace("/dev/null", stampOf("/dev/null")), FileError::NotRegularFile);
 
   ASSERT_TRUE(openToEveryone(tmp.path()));
-  ActAsUser user;
-  if (!user.enforced()) GTEST_SKIP() << "cannot act as an ordinary user: the read-only case is not checked";
-  const std::string readOnly = tmp.write("ro.txt", "keep");
-  const std::string writable = tmp.write("rw.txt", "change");
-  fs::permissions(readOnly, fs::perms::owner_read);
-  EXPECT_EQ(mayReplace(readOnly, stampOf(readOnly)), FileError::AccessDenied);
-  EXPECT_EQ(mayReplace(writable, stampOf(writable)), FileError::None);
+  asOrdinaryUser([&] {
+    const std::string readOnly = tmp.write("ro.txt", "keep");
+    const std::string writable = tmp.write("rw.txt", "change");
+    fs::permissions(readOnly, fs::perms::owner_read);
+    EXPECT_EQ(mayReplace(readOnly, stampOf(readOnly)), FileError::AccessDenied);
+    EXPECT_EQ(mayReplace(writable, stampOf(writable)), FileError::None);
+  });
 }
 
 TEST(TemporaryFiles, AreNewNamesBesideTheFileWithExactBits) {
@@ -186,15 +186,15 @@ TEST(ReplaceFile, WhatMayNotBeWrittenIsRefusedUntouched) {
   EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"dir", "pipe"}));
 
   ASSERT_TRUE(openToEveryone(tmp.path()));
-  ActAsUser user;
-  if (!user.enforced()) GTEST_SKIP() << "cannot act as an ordinary user: the read-only case is not checked";
-  const std::string readOnly = tmp.write("ro.txt", "keep");
-  fs::permissions(readOnly, fs::perms::owner_read);
-  SaveResult r = replaceFile(readOnly, "x", tmp / "ro.BAK");
-  EXPECT_EQ(r.failure, SaveFailure::Create);
-  EXPECT_EQ(r.error, FileError::AccessDenied);
-  EXPECT_EQ(slurp(readOnly), "keep");
-  EXPECT_FALSE(fs::exists(tmp / "ro.BAK")) << "nothing was touched, the backup included";
+  asOrdinaryUser([&] {
+    const std::string readOnly = tmp.write("ro.txt", "keep");
+    fs::permissions(readOnly, fs::perms::owner_read);
+    SaveResult r = replaceFile(readOnly, "x", tmp / "ro.BAK");
+    EXPECT_EQ(r.failure, SaveFailure::Create);
+    EXPECT_EQ(r.error, FileError::AccessDenied);
+    EXPECT_EQ(slurp(readOnly), "keep");
+    EXPECT_FALSE(fs::exists(tmp / "ro.BAK")) << "nothing was touched, the backup included";
+  });
 }
 
 TEST(ReplaceFile, AHardLinkedFileIsWrittenInPlaceForEveryName) {
@@ -319,22 +319,21 @@ TEST(ReplaceFile, AFileSizeLimitIsAWriteError) {
 TEST(ReplaceFile, InADirectoryThatTakesNoNewFileTheFileIsWrittenInPlace) {
   TempDir tmp;
   ASSERT_TRUE(openToEveryone(tmp.path()));
-  ActAsUser user;
-  if (!user.enforced()) GTEST_SKIP() << "cannot act as an ordinary user: directory rights are not checked";
-  const std::string dir = tmp.mkdir("locked");
-  const std::string path = tmp.write("locked/f.txt", "old");
-  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  asOrdinaryUser([&] {
+    const std::string dir = tmp.mkdir("locked");
+    const std::string path = tmp.write("locked/f.txt", "old");
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
 
-  SaveResult r = replaceFile(path, "new text", dir + "/f.BAK");
-  ASSERT_EQ(r.failure, SaveFailure::None) << fileErrorText(r.error);
-  EXPECT_EQ(slurp(path), "new text");
-  EXPECT_EQ(namesIn(dir), (std::set<std::string>{"f.txt"})) << "no backup fits in the directory";
+    SaveResult r = replaceFile(path, "new text", dir + "/f.BAK");
+    ASSERT_EQ(r.failure, SaveFailure::None) << fileErrorText(r.error);
+    EXPECT_EQ(slurp(path), "new text");
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"f.txt"})) << "no backup fits in the directory";
 
-  // A new file cannot be made there at all.
-  r = replaceFile(dir + "/g.txt", "x", "");
-  EXPECT_EQ(r.failure, SaveFailure::Create);
-  EXPECT_EQ(r.error, FileError::AccessDenied);
-  fs::permissions(dir, fs::perms::owner_all);
+    // A new file cannot be made there at all.
+    r = replaceFile(dir + "/g.txt", "x", "");
+    EXPECT_EQ(r.failure, SaveFailure::Create);
+    EXPECT_EQ(r.error, FileError::AccessDenied);
+  });
 }
 
 }  // namespace

@@ -1,32 +1,25 @@
 #pragma once
-// The process's rights and limits, changed for a while: tests use them to put the
-// program where a user's program can find itself (permission bits that stop it, a
-// file-size limit, a pipe where a file was expected).
+// The process's rights and limits, changed for a test: they put the program where a
+// user's program can find itself (permission bits that stop it, a file-size limit, a
+// pipe where a file was expected).
 
 #include <cstdint>
+#include <functional>
+#include <source_location>
 #include <string>
 
 namespace quilltest {
 
-// While it lives, a process running as root acts as the ordinary user "nobody"
-// (effective user and group 65534), so that permission bits stop it as they stop a
-// user; any other process is left as it is, since they stop it already. enforced()
-// tells whether permission bits now stop the process.
-class ActAsUser {
- public:
-  ActAsUser();
-  ~ActAsUser();
-  ActAsUser(const ActAsUser&) = delete;
-  ActAsUser& operator=(const ActAsUser&) = delete;
+// Runs body in a child process that is an ordinary user, so that permission bits stop
+// it as they stop any user: a child of root gives up root for good and becomes the user
+// "nobody" (user and group 65534); a child of anyone else stays who it is. The checks
+// made in body count for the test: one that fails there, an exception, a crash, or a
+// child that could not give up root fails it, at the line of the call. Whatever body changes in memory stays in
+// the child; what it does on disk stays.
+void asOrdinaryUser(const std::function<void()>& body,
+                    std::source_location where = std::source_location::current());
 
-  bool enforced() const { return enforced_; }
-
- private:
-  bool switched_ = false;
-  bool enforced_ = false;
-};
-
-// Lets everyone make and remove files in a directory (for a test's ordinary user).
+// Lets everyone make and remove files in a directory (for the ordinary user's child).
 bool openToEveryone(const std::string& dir);
 
 // While it lives, files cannot grow past bytes (as `ulimit -f` sets it).

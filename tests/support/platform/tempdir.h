@@ -65,12 +65,3 @@ inline std::set<std::string> namesIn(const std::string& dir) {
   for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
   return names;
 }
-
-// Whether permission bits stop this process (they do not for root).
-inline bool permissionsEnforced(const TempDir& dir) {
-  std::string p = dir.write("probe-unreadable", "x");
-  std::filesystem::permissions(p, std::filesystem::perms::none);
-  bool enforced = !std::ifstream(p).is_open();
-  std::filesystem::remove(p);
-  return enforced;
-}
