@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -54,45 +55,55 @@ bool writeAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-// What the signal handlers need, prepared beforehand: they may only call
-// async-signal-safe functions. The restore string is double-buffered so that it can be
-// rebuilt while a handler might read it.
-struct SignalShared {
+// The state of a terminal that its signal handlers read and change, prepared beforehand:
+// they may only call async-signal-safe functions. Every terminal keeps its own; the
+// handlers work on that of the terminal that owns them. The restore string is
+// double-buffered so that it can be rebuilt while a handler might read it.
+struct SignalState {
   volatile sig_atomic_t active = 0;  // full-screen mode is on and must be left
   volatile sig_atomic_t consoleColoured = 0;  // the plain console's colour was set
   volatile sig_atomic_t restoreIndex = 0;
   char restore[2][512] = {};
   size_t restoreLength[2] = {0, 0};
+  // The modes the terminal had when full-screen mode was entered, to give back.
   volatile sig_atomic_t savedValid = 0;
-  volatile sig_atomic_t endSignal = 0;  // SIGHUP or SIGTERM arrived: the program is to end
   termios saved{};
+  volatile sig_atomic_t endSignal = 0;  // SIGHUP or SIGTERM arrived: the program is to end
   int ttyFd = -1;
   int notifyFd = -1;  // the self-pipe's write end
 };
-SignalShared shared;
 
-void restoreFromSignal() {
-  if (!shared.active) {
+// The state of the terminal that owns the signal handlers, or nullptr. A terminal
+// becomes the owner by claiming it while it is free, so there is never a second.
+std::atomic<SignalState*> signalOwner{nullptr};
+static_assert(std::atomic<SignalState*>::is_always_lock_free, "read by the signal handlers");
+
+void restoreFromSignal(SignalState& s) {
+  if (!s.active) {
     // Out of full-screen mode (the farewell, a shell's prompt): only the console's
     // colour is left to give back.
-    if (shared.consoleColoured) {
-      shared.consoleColoured = 0;
+    if (s.consoleColoured) {
+      s.consoleColoured = 0;
       static const char reset[] = "\x1b[0m";
-      writeAll(shared.ttyFd, reset, sizeof reset - 1);
+      writeAll(s.ttyFd, reset, sizeof reset - 1);
     }
     return;
   }
-  shared.active = 0;
-  shared.consoleColoured = 0;  // the restore string resets the colours
-  int i = shared.restoreIndex;
-  writeAll(shared.ttyFd, shared.restore[i], shared.restoreLength[i]);
-  if (shared.savedValid) ::tcsetattr(shared.ttyFd, TCSADRAIN, &shared.saved);
+  s.active = 0;
+  s.consoleColoured = 0;  // the restore string resets the colours
+  int i = s.restoreIndex;
+  writeAll(s.ttyFd, s.restore[i], s.restoreLength[i]);
+  if (s.savedValid) ::tcsetattr(s.ttyFd, TCSADRAIN, &s.saved);
+}
+
+void restoreOwner() {
+  if (SignalState* s = signalOwner.load()) restoreFromSignal(*s);
 }
 
 // Installed with SA_RESETHAND: the default action is back when it re-raises.
 void onFatalSignal(int sig) {
   int saved = errno;
-  restoreFromSignal();
+  restoreOwner();
   ::raise(sig);
   errno = saved;
 }
@@ -102,21 +113,25 @@ void onFatalSignal(int sig) {
 // that did not happen: the terminal is restored and the program ends now.
 void onEndSignal(int sig) {
   int saved = errno;
-  if (shared.endSignal) {
-    restoreFromSignal();
+  SignalState* s = signalOwner.load();
+  if (!s || s->endSignal) {
+    restoreOwner();
     ::signal(sig, SIG_DFL);
     ::raise(sig);
   }
-  shared.endSignal = sig;
-  char c = 'e';
-  if (shared.notifyFd >= 0) (void)::write(shared.notifyFd, &c, 1);
+  if (s) {
+    s->endSignal = sig;
+    char c = 'e';
+    if (s->notifyFd >= 0) (void)::write(s->notifyFd, &c, 1);
+  }
   errno = saved;
 }
 
 void onNotifySignal(int sig) {
   int saved = errno;
   char c = sig == SIGWINCH ? 'w' : 'c';
-  if (shared.notifyFd >= 0) (void)::write(shared.notifyFd, &c, 1);
+  SignalState* s = signalOwner.load();
+  if (s && s->notifyFd >= 0) (void)::write(s->notifyFd, &c, 1);
   errno = saved;
 }
 
@@ -124,7 +139,7 @@ void onNotifySignal(int sig) {
 // full-screen mode, stop, and on SIGCONT let the program enter it again.
 void onStopSignal(int) {
   int saved = errno;
-  restoreFromSignal();
+  restoreOwner();
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   ::sigaction(SIGTSTP, &dfl, nullptr);
@@ -141,7 +156,7 @@ void onStopSignal(int) {
   errno = saved;
 }
 
-void restoreAtExit() { restoreFromSignal(); }
+void restoreAtExit() { restoreOwner(); }
 
 constexpr int kFatalSignals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kEndSignals[] = {SIGHUP, SIGTERM};
@@ -198,8 +213,9 @@ TerminalTraits terminalTraits(const EnvLookup& env) {
   // monochrome variants terminfo names with "-m" or "-mono".
   bool colorless = term == "dumb" || startsWith(term, "vt") || endsWith(term, "-m") ||
                    endsWith(term, "-mono");
-  t.caps.color = !colorless && get("NO_COLOR").empty();
+  t.caps.color = !colorless;
   t.caps.trueColor = t.caps.color && (colorterm == "truecolor" || colorterm == "24bit");
+  t.caps = withNoColor(t.caps, env("NO_COLOR"));
   t.linuxConsole = term == "linux" || startsWith(term, "linux-");
   // GNU screen does not erase in the current colour; tmux, which may also call itself
   // "screen", does.
@@ -239,7 +255,8 @@ struct TerminalPlatform::Tty {
   bool own = false;  // opened here, closed here
   bool isTty = false;
   int pipe[2] = {-1, -1};
-  bool signals = false;
+  SignalState state;
+  bool signals = false;  // the owner of the signal handlers
   struct sigaction old[kHandled] = {};
   int oldSignal[kHandled] = {};
   int oldCount = 0;
@@ -287,9 +304,10 @@ TerminalPlatform::TerminalPlatform(TerminalOptions options)
   readSize(false);
   resizePending_ = false;
 
-  if (options_.handleSignals && t.in >= 0) {
-    shared.ttyFd = t.out;
-    shared.notifyFd = t.pipe[1];
+  t.state.ttyFd = t.out;
+  t.state.notifyFd = t.pipe[1];
+  SignalState* unclaimed = nullptr;
+  if (options_.handleSignals && t.in >= 0 && signalOwner.compare_exchange_strong(unclaimed, &t.state)) {
     t.altStack.ss_sp = alternateStack;
     t.altStack.ss_size = sizeof alternateStack;
     t.altStack.ss_flags = 0;
@@ -322,10 +340,8 @@ TerminalPlatform::~TerminalPlatform() {
   if (consoleColoured_) send("\x1b[0m");
   Tty& t = *tty_;
   if (t.signals) {
-    shared.consoleColoured = 0;
     for (int i = t.oldCount - 1; i >= 0; --i) ::sigaction(t.oldSignal[i], &t.old[i], nullptr);
-    shared.notifyFd = -1;
-    shared.ttyFd = -1;
+    signalOwner.store(nullptr);
   }
   if (t.pipe[0] >= 0) ::close(t.pipe[0]);
   if (t.pipe[1] >= 0) ::close(t.pipe[1]);
@@ -334,6 +350,8 @@ TerminalPlatform::~TerminalPlatform() {
 }
 
 bool TerminalPlatform::ok() const { return tty_->in >= 0; }
+
+bool TerminalPlatform::handlesSignals() const { return tty_->signals; }
 
 void TerminalPlatform::send(std::string_view bytes) {
   if (bytes.empty()) return;
@@ -380,17 +398,18 @@ std::string TerminalPlatform::leaveSequence() const {
 void TerminalPlatform::updateRestore() {
   if (!tty_->signals) return;
   std::string s = "\x18\x1b[?2026l" + leaveSequence();
-  int next = 1 - shared.restoreIndex;
-  size_t n = std::min(s.size(), sizeof shared.restore[next]);
-  std::memcpy(shared.restore[next], s.data(), n);
-  shared.restoreLength[next] = n;
-  shared.restoreIndex = next;
+  SignalState& state = tty_->state;
+  int next = 1 - state.restoreIndex;
+  size_t n = std::min(s.size(), sizeof state.restore[next]);
+  std::memcpy(state.restore[next], s.data(), n);
+  state.restoreLength[next] = n;
+  state.restoreIndex = next;
 }
 
 void TerminalPlatform::enterRaw() {
   Tty& t = *tty_;
-  if (!t.isTty || !shared.savedValid) return;
-  termios raw = shared.saved;
+  if (!t.isTty || !t.state.savedValid) return;
+  termios raw = t.state.saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -409,13 +428,13 @@ bool TerminalPlatform::inForeground() const {
   return group < 0 || group == ::getpgrp();
 }
 
-bool TerminalPlatform::entered() const { return entered_ && (!tty_->signals || shared.active); }
+bool TerminalPlatform::entered() const { return entered_ && tty_->state.active; }
 
 void TerminalPlatform::resume() {
   if (!suspended_ || !ok()) return;
   suspended_ = false;
   consoleColoured_ = false;  // the leave sequence resets the colours
-  if (tty_->signals) shared.consoleColoured = 0;
+  tty_->state.consoleColoured = 0;
   enter();
 }
 
@@ -425,8 +444,8 @@ bool TerminalPlatform::enter() {
   if (t.isTty) {
     termios now{};
     if (::tcgetattr(t.in, &now) == 0) {
-      shared.saved = now;
-      shared.savedValid = 1;
+      t.state.saved = now;
+      t.state.savedValid = 1;
     }
   }
   enterRaw();
@@ -438,7 +457,7 @@ bool TerminalPlatform::enter() {
   encoder_.invalidate();
   entered_ = true;
   updateRestore();
-  if (t.signals) shared.active = 1;
+  t.state.active = 1;
   return true;
 }
 
@@ -455,10 +474,10 @@ void TerminalPlatform::leave() {
     send(leaveSequence());
     if (t.isTty) {
       ::tcdrain(t.out);
-      if (shared.savedValid) ::tcsetattr(t.in, TCSADRAIN, &shared.saved);
+      if (t.state.savedValid) ::tcsetattr(t.in, TCSADRAIN, &t.state.saved);
     }
   }
-  shared.active = 0;
+  tty_->state.active = 0;
   entered_ = false;
   probing_ = false;
   kittyPushed_ = false;
@@ -585,7 +604,7 @@ bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
       handleSignalBytes();
       signalled = false;
     }
-    if (shared.endSignal && t.signals) {
+    if (t.state.endSignal) {
       event = InputEvent::hangUp();
       return true;
     }
@@ -681,12 +700,12 @@ void TerminalPlatform::delay(int ms) {
   if (ms <= 0) return;
   timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
   // A request to end cuts the wait short.
-  while (::nanosleep(&left, &left) != 0 && errno == EINTR && !shared.endSignal) {
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR && !tty_->state.endSignal) {
   }
 }
 
 void TerminalPlatform::endProgram() {
-  const int sig = shared.endSignal ? static_cast<int>(shared.endSignal) : SIGTERM;
+  const int sig = tty_->state.endSignal ? static_cast<int>(tty_->state.endSignal) : SIGTERM;
   suspend();
   if (consoleColoured_) send("\x1b[0m");
   ::signal(sig, SIG_DFL);
@@ -759,7 +778,7 @@ void TerminalPlatform::consoleGoto(int col, int row) {
 void TerminalPlatform::consoleAttr(uint8_t attr) {
   // Marked before it is sent, so that a signal in between still resets it.
   consoleColoured_ = true;
-  if (tty_->signals) shared.consoleColoured = 1;
+  tty_->state.consoleColoured = 1;
   send(encoder_.sgrFor(attr));
 }
 

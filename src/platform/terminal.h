@@ -50,7 +50,8 @@ struct TerminalOptions {
   OutputSink* output = nullptr;  // nullptr: write to the terminal
   EnvLookup env;                 // empty: the process environment
   // Restore the terminal on fatal signals and follow SIGWINCH, SIGTSTP and SIGCONT.
-  // One terminal at a time may do so.
+  // One terminal at a time may do so: while one does, another that asks is refused and
+  // works without them.
   bool handleSignals = true;
 };
 
@@ -65,7 +66,9 @@ struct TerminalOptions {
 // write, nothing at all when the frame did not change. It holds the terminal only while
 // the process is in its foreground process group: a stop from outside gives the
 // terminal back, and in the background nothing is written or read; full-screen mode
-// comes back, redrawn, once the process is in the foreground again.
+// comes back, redrawn, once the process is in the foreground again. The signals, the
+// stop and exit() act on the terminal that owns the signal handlers; each terminal
+// keeps the modes it found and gives back only those.
 class TerminalPlatform : public Platform {
  public:
   explicit TerminalPlatform(TerminalOptions options = {});
@@ -75,6 +78,8 @@ class TerminalPlatform : public Platform {
 
   // False when there is no terminal to work on.
   bool ok() const;
+  // Whether this terminal owns the signal handlers (asked for, and no other owned them).
+  bool handlesSignals() const;
   const TerminalTraits& traits() const { return traits_; }
 
   // The blocks sent on entering and leaving full-screen mode, in the present state.

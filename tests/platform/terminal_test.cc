@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -434,6 +435,74 @@ TEST(TerminalPlatformDeathTest, ASecondEndSignalEndsAtOnce) {
       testing::KilledBySignal(SIGTERM), "");
   const std::string out = pty.receive();
   EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << escaped(out);
+}
+
+// Two terminals at once, as a program on two terminals has them: each gives back the
+// modes it found, whatever the other does meanwhile.
+TEST(TerminalPlatform, TwoTerminalsEachGiveBackTheModesTheyFound) {
+  OnPty quiet, plain;
+  quiet.pty.setEcho(false);
+  quiet.term.resume();
+  plain.term.resume();
+  EXPECT_FALSE(quiet.pty.modes().canonical);
+  EXPECT_FALSE(plain.pty.modes().canonical);
+  quiet.term.suspend();
+  EXPECT_TRUE(quiet.pty.modes().canonical);
+  EXPECT_FALSE(quiet.pty.modes().echo);
+  EXPECT_FALSE(plain.pty.modes().canonical) << "the other terminal is still in full-screen mode";
+  plain.sink.writes.clear();
+  plain.term.screen().at(0, 0) = makeCell('x', 0x07);
+  plain.term.flush();
+  EXPECT_EQ(plain.sink.writes.size(), 1u);
+  plain.term.suspend();
+  EXPECT_TRUE(plain.pty.modes().canonical);
+  EXPECT_TRUE(plain.pty.modes().echo);
+}
+
+// The signal handlers belong to one terminal: a second that asks for them is refused
+// and works without them, and they are free again once the owner is gone.
+TEST(TerminalPlatform, OneTerminalOwnsTheSignals) {
+  auto owner = std::make_unique<OnPty>(Env{{"TERM", "xterm"}}, true);
+  OnPty second({{"TERM", "xterm"}}, true);
+  EXPECT_TRUE(owner->term.handlesSignals());
+  EXPECT_FALSE(second.term.handlesSignals());
+  second.term.resume();
+  second.term.suspend();
+  EXPECT_TRUE(second.pty.modes().canonical);
+
+  // A size change reaches the owner.
+  owner->term.resume();
+  owner->pty.resize(50, 12, true);
+  InputEvent e;
+  ASSERT_TRUE(owner->term.waitInput(e, 2000));
+  EXPECT_EQ(e, InputEvent::resize(50, 12));
+
+  owner.reset();
+  OnPty next({{"TERM", "xterm"}}, true);
+  EXPECT_TRUE(next.term.handlesSignals());
+  EXPECT_FALSE(OnPty({{"TERM", "xterm"}}, false).term.handlesSignals());
+}
+
+// An interrupt restores the terminal that owns the signals, with the modes it found,
+// though another terminal entered and left full-screen mode in between.
+TEST(TerminalPlatformDeathTest, AnInterruptRestoresTheOwnerWhateverAnotherTerminalDid) {
+  PseudoTerminal pty(40, 10);
+  ASSERT_TRUE(pty.ok());
+  pty.setEcho(false);
+  EXPECT_EXIT(
+      {
+        TerminalPlatform owner(TerminalOptions{pty.terminalFd(), nullptr, lookup({{"TERM", "xterm"}}), true});
+        owner.resume();
+        OnPty other;
+        other.term.resume();
+        other.term.suspend();
+        std::raise(SIGINT);
+      },
+      testing::KilledBySignal(SIGINT), "");
+  EXPECT_NE(pty.receive().find("\x1b[?1049l"), std::string::npos);
+  const PseudoTerminal::Modes after = pty.modes();
+  EXPECT_TRUE(after.canonical && after.signals);
+  EXPECT_FALSE(after.echo) << "the owner's own modes came back";
 }
 
 TEST(TerminalPlatform, RunsProgramsAndAnswersTheirStatus) {

@@ -81,4 +81,14 @@ PseudoTerminal::Modes PseudoTerminal::modes() const {
   return m;
 }
 
+void PseudoTerminal::setEcho(bool on) {
+  termios t{};
+  ::tcgetattr(terminal_, &t);
+  if (on)
+    t.c_lflag |= ECHO;
+  else
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  ::tcsetattr(terminal_, TCSANOW, &t);
+}
+
 }  // namespace quilltest

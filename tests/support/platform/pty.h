@@ -37,6 +37,8 @@ class PseudoTerminal {
     int minBytes, timeTenths;                    // VMIN VTIME
   };
   Modes modes() const;
+  // Turns echo on the terminal side on or off, as stty would before a program starts.
+  void setEcho(bool on);
 
  private:
   int controller_ = -1;
