@@ -67,9 +67,7 @@ void TProgram::initProgram() {
   if (initialized_) return;
   initialized_ = true;
   platform::Platform& host = platform::host();
-  const auto noColor = host.getEnv("NO_COLOR");
-  bool color = host.caps().color && !(noColor && !noColor->empty());
-  screenMode = color ? smCO80 : smBW80;
+  screenMode = host.caps().color ? smCO80 : smBW80;
   if (host.screen().height() >= 43) screenMode |= smFont8x8;
   startMode_ = screenMode;
   startSize_ = {host.screen().width(), host.screen().height()};

@@ -142,6 +142,11 @@ void HeadlessPlatform::tone(int hz, int ms) {
   nowMs_ += ms;
 }
 
+ScreenCaps HeadlessPlatform::caps() const {
+  auto it = env_.find("NO_COLOR");
+  return withNoColor(caps_, it == env_.end() ? std::nullopt : std::optional<std::string>(it->second));
+}
+
 std::optional<std::string> HeadlessPlatform::getEnv(const std::string& name) {
   auto it = env_.find(name);
   if (it == env_.end()) return std::nullopt;

@@ -107,7 +107,8 @@ class HeadlessPlatform : public Platform {
 
   // --- Platform.
   ScreenBuffer& screen() override { return screen_; }
-  ScreenCaps caps() const override { return caps_; }
+  // The caps set, without colour while the environment set has NO_COLOR.
+  ScreenCaps caps() const override;
   void flush() override { ++flushCount; }
   void requestSize(int cols, int rows) override;
   void suspend() override;

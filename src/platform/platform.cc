@@ -19,4 +19,9 @@ Platform& host() {
 void setHost(Platform* platform) { current = platform; }
 bool hasHost() { return current != nullptr; }
 
+ScreenCaps withNoColor(ScreenCaps caps, const std::optional<std::string>& noColor) {
+  if (noColor && !noColor->empty()) caps.color = caps.trueColor = false;
+  return caps;
+}
+
 }  // namespace platform

@@ -33,6 +33,11 @@ struct ScreenCaps {
   bool trueColor = false;  // 24-bit VGA colours rather than the 16 ANSI ones
 };
 
+// The caps with colour taken away when the environment asks for none: NO_COLOR set to
+// anything but the empty string. Every platform's caps() answer through it, so that
+// nothing above the platform looks at NO_COLOR.
+ScreenCaps withNoColor(ScreenCaps caps, const std::optional<std::string>& noColor);
+
 class Platform {
  public:
   virtual ~Platform() = default;
