@@ -25,21 +25,14 @@ class MouseDialog : public quilltest::ScreenTest {
   // ended.
   uint16_t run() {
     dialog = new TMouseDialog;
-    uint16_t result = desktop->execView(dialog);
-    EXPECT_TRUE(host.scriptEmpty());
-    return result;
+    return runModal(dialog);
   }
   void TearDown() override {
     delete dialog;
     ScreenTest::TearDown();
   }
-  void at(std::function<void()> check) { host.pushCall(std::move(check)); }
   // The dialog's rows as text.
-  std::vector<std::string> rows() const {
-    std::vector<std::string> out;
-    for (int y = kTop; y < kTop + 12; ++y) out.push_back(text(kLeft, y, 34));
-    return out;
-  }
+  std::vector<std::string> rows() const { return block(kLeft, kTop, 34, 12); }
   // Where the scroll bar's thumb stands, 1 to 25 along the bar, or 0.
   int thumb() const {
     for (int x = 1; x < 26; ++x)
@@ -89,7 +82,7 @@ TEST_F(MouseDialog, ShowsTheSpeedOnTheBarAboveTheReverseBox) {
 TEST_F(MouseDialog, TheSpeedChangesLiveAndCancelRestoresIt) {
   const struct {
     const char* what;
-    std::function<void(platform::HeadlessPlatform&)> finish;
+    quilltest::Script finish;
     uint16_t result;
     uint16_t after;
   } cases[] = {

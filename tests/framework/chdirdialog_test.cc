@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::HeadlessPlatform;
 using Rows = std::vector<std::string>;
-using Script = std::function<void(HeadlessPlatform&)>;
+using quilltest::Script;
 
 // The dialog (50x17) stands centred on the desktop at screen (15, 4): the line's text
 // from (19, 7), the tree's rows from (19, 10), nine of them.
@@ -43,11 +42,10 @@ class ChDirDialogs : public quilltest::DirectoryTest {
     start();
   }
 
+  // Runs a new dialog with the script and answers how it ended.
   uint16_t run(const Script& script) {
     dialog = new TChDirDialog(cdNormal, 0);
-    script(host);
-    uint16_t result = desktop->execView(dialog);
-    EXPECT_TRUE(host.scriptEmpty());
+    uint16_t result = runModal(dialog, script);
     delete dialog;
     dialog = nullptr;
     return result;

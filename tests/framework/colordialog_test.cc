@@ -20,7 +20,7 @@
 namespace {
 
 using platform::HeadlessPlatform;
-using Script = std::function<void(HeadlessPlatform&)>;
+using quilltest::Script;
 using Changes = std::map<int, int>;
 
 // A press and release with no wait after it, so that a run it ends leaves nothing of
@@ -79,12 +79,6 @@ class ColorDialogs : public quilltest::ScreenTest {
     dialog = new TColorDialog(TPalette(), groups);
     dialog->setData(&given);
     return dialog;
-  }
-  uint16_t run(const Script& script) {
-    script(host);
-    uint16_t result = desktop->execView(dialog);
-    EXPECT_TRUE(host.scriptEmpty());
-    return result;
   }
   TPalette handedBack() {
     TPalette p;
@@ -146,7 +140,7 @@ TEST_F(ColorDialogs, ChangesExactlyTheFocusedEntryByKeysOrMouse) {
   };
   for (const Case& c : cases) {
     open(somePalette());
-    EXPECT_EQ(run(c.script), cmOK) << c.what;
+    EXPECT_EQ(runModal(dialog, c.script), cmOK) << c.what;
     EXPECT_EQ(changes(given, handedBack()), c.expected) << c.what;
     delete dialog;
     dialog = nullptr;
@@ -208,18 +202,14 @@ TEST_F(ColorDialogs, CancelChangesNothingAfterSeveralColoursWereTried) {
 
 TEST_F(ColorDialogs, TheGroupListSwitchesTheItemListAndEachGroupKeepsItsItem) {
   open(somePalette());
-  auto items = [this](int rows) {
-    std::vector<std::string> out;
-    for (int y = 0; y < rows; ++y) out.push_back(text(kItemX, kListY + y, 14));
-    return out;
-  };
+  auto items = [this](int rows) { return block(kItemX, kListY, 14, rows); };
   std::vector<std::vector<std::string>> shown;
   std::vector<uint8_t> previews;
   auto look = [&] {
     shown.push_back(items(3));
     previews.push_back(attr(kPreview.x, kPreview.y));
   };
-  run([&](HeadlessPlatform& h) {
+  runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushCall(look);
     h.pushKey(kbDown);  // Menus
     h.pushCall(look);
@@ -252,7 +242,7 @@ TEST_F(ColorDialogs, ThePreviewAndThePickersFollowTheFocusedItem) {
     seen.push_back({text(kPreview.x, kPreview.y, 14), attr(kPreview.x, kPreview.y),
                     marked(foreSwatch, 16), marked(backSwatch, 8)});
   };
-  run([&](HeadlessPlatform& h) {
+  runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushKey(kbDown), h.pushKey(kbTab);  // Menus, Normal
     h.pushCall(look);
     h.pushKey(kbDown);
@@ -275,7 +265,7 @@ TEST_F(ColorDialogs, ItemsNamingNoEntryOfThePaletteEditNothing) {
   // Entry 0 would be the palette's length; 70 lies past its 63 entries.
   open(somePalette(), colorGroup("Odd", colorItem("Length", 0, colorItem("Past the end", 70))));
   uint8_t preview = 0;
-  run([&](HeadlessPlatform& h) {
+  runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushKey(kbTab), h.pushKey(kbDown);  // Past the end
     h.pushKey(kbAltF), h.pushKey(kbRight), h.pushKey(kbAltB), h.pushKey(kbRight);
     h.pushKey(kbAltI), h.pushKey(kbUp);  // Length
@@ -311,10 +301,8 @@ TEST_F(ColorDialogs, AScreenWithoutColourOffersTheMonochromeAttributes) {
         if (text(54, 6 + y, 1) == "•") m = y;
       marks.push_back(m);
     };
-    run([&](HeadlessPlatform& h) {
-      h.pushCall([&] {
-        for (int y = 5; y < 14; ++y) rows.push_back(text(51, y, 16));
-      });
+    runModal(dialog, [&](HeadlessPlatform& h) {
+      h.pushCall([&] { rows = block(51, 5, 16, 9); });
       h.pushKey(kbDown), h.pushKey(kbTab);  // Menus, Normal: highlight
       h.pushCall(mark);
       h.pushKey(kbDown);  // Disabled: underline

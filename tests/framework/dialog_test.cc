@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "framework/button.h"
@@ -21,7 +20,7 @@ using platform::HeadlessPlatform;
 using quilltest::KeyTaker;
 using quilltest::Recorder;
 using Attrs = std::vector<uint8_t>;
-using Script = std::function<void(HeadlessPlatform&)>;
+using quilltest::Script;
 
 // A press and release with no wait after it, so that a modal run that it ends leaves
 // nothing of the script.
@@ -74,13 +73,6 @@ class Dialog : public quilltest::ScreenTest {
     dialog->insert(no);
     return dialog;
   }
-  // Runs the dialog modally on the desktop with the script; the script must be used up.
-  uint16_t run(const Script& script) {
-    script(host);
-    uint16_t result = desktop->execView(dialog);
-    EXPECT_TRUE(host.scriptEmpty());
-    return result;
-  }
 
   CountingDialog* dialog = nullptr;
   TButton* yes = nullptr;
@@ -91,9 +83,9 @@ TEST_F(Dialog, IsGrayWithItsControlsInDialogColours) {
   build();
   std::vector<std::string> rows;
   Attrs colours;
-  run([&](HeadlessPlatform& h) {
+  runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushCall([&] {
-      for (int y = 8; y < 16; ++y) rows.push_back(text(25, y, 30));
+      rows = block(25, 8, 30, 8);
       colours = {attr(26, 9), attr(27, 10), attr(28, 13), attr(31, 13), attr(40, 13), attr(43, 13)};
     });
     h.pushKey(kbEsc);
@@ -141,7 +133,7 @@ TEST_F(Dialog, EndsWithTheCommandOfTheWayItWasClosed) {
   };
   for (const Case& c : cases) {
     build();
-    EXPECT_EQ(run(c.script), c.expected) << c.what;
+    EXPECT_EQ(runModal(dialog, c.script), c.expected) << c.what;
     EXPECT_EQ(dialog->cancels, c.cancelsSeen) << c.what;
     delete dialog;
   }
@@ -151,7 +143,7 @@ TEST_F(Dialog, TheDefaultFollowsTheFocusedButtonAndComesBack) {
   build(true);
   std::vector<Attrs> seen;
   auto look = [&] { seen.push_back({attr(28, 13), attr(40, 13)}); };
-  uint16_t result = run([&](HeadlessPlatform& h) {
+  uint16_t result = runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushCall(look);
     h.pushKey(kbTab);
     h.pushCall(look);
@@ -187,7 +179,7 @@ TEST_F(Dialog, TabOrderIsInsertionOrderAndSkipsWhatCannotTakeTheFocus) {
   std::vector<TView*> order;
   auto note = [&] { order.push_back(dialog->current); };
   TView::disableCommand(cmNo);
-  run([&](HeadlessPlatform& h) {
+  runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushCall(note);
     for (int i = 0; i < 3; ++i) h.pushKey(kbTab), h.pushCall(note);
     h.pushKey(kbShiftTab, kbLeftShift), h.pushCall(note);
@@ -203,7 +195,7 @@ TEST_F(Dialog, ADisabledButtonRefusesEveryWayOfPressingIt) {
   message(dialog, evBroadcast, cmCommandSetChanged, nullptr);
   uint8_t face = 0;
   std::vector<TView*> focus;
-  uint16_t result = run([&](HeadlessPlatform& h) {
+  uint16_t result = runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushCall([&] { face = attr(28, 13); });
     h.pushKey(kbEnter);   // Yes is the default
     click(h, 30, 13);     // Yes itself
@@ -225,7 +217,7 @@ TEST_F(Dialog, EndsOnlyWhenItsControlsAreValidButCancelNeverAsks) {
   build();
   auto* refuser = new Refuser;
   dialog->insert(refuser);
-  uint16_t result = run([](HeadlessPlatform& h) {
+  uint16_t result = runModal(dialog, [](HeadlessPlatform& h) {
     h.pushKey(kbEnter);  // Yes: refused, the dialog stays
     h.pushKey(kbEsc);
   });
@@ -247,7 +239,7 @@ TEST_F(Dialog, AnInputLineKeepsItsLettersWhileAltReachesLabelsAndButtons) {
   dialog->insert(new TButton(TRect(26, 9, 36, 11), "Cancel", cmCancel, bfNormal));
   std::vector<std::string> texts;
   std::vector<TView*> focus;
-  uint16_t result = run([&](HeadlessPlatform& h) {
+  uint16_t result = runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushText("ok");  // into the line: OK's hot letter alone does not press it
     h.pushCall([&] { texts.push_back(input->data); });
     h.pushKey(kbTab);
@@ -263,7 +255,7 @@ TEST_F(Dialog, AnInputLineKeepsItsLettersWhileAltReachesLabelsAndButtons) {
   EXPECT_EQ(result, cmOK);
 
   // Alt+hot letter presses OK from within the line.
-  EXPECT_EQ(run([](HeadlessPlatform& h) { h.pushKey(kbAltK); }), cmOK);
+  EXPECT_EQ(runModal(dialog, [](HeadlessPlatform& h) { h.pushKey(kbAltK); }), cmOK);
   delete dialog;
 }
 

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::HeadlessPlatform;
 using Names = std::vector<std::string>;
-using Script = std::function<void(HeadlessPlatform&)>;
+using quilltest::Script;
 
 // The dialog (60x20) stands centred on the desktop at screen (10, 2): the line's text
 // from (14, 5), the list's two columns from (14, 8) and (36, 8) down to row 16, the
@@ -111,13 +110,6 @@ class FileDialogs : public quilltest::DirectoryTest {
     dialog->setData(rec.bytes);
     return dialog;
   }
-  // Runs the dialog with the script, which must be used up; answers how it ended.
-  uint16_t run(const Script& script) {
-    script(host);
-    uint16_t result = desktop->execView(dialog);
-    EXPECT_TRUE(host.scriptEmpty());
-    return result;
-  }
   std::string handedBack() {
     NameRec rec;
     dialog->getData(rec.bytes);
@@ -150,9 +142,9 @@ TEST_F(FileDialogs, ListsTheDirectorySortedWithItsSubdirectoriesAfterTheFiles) {
   open();
   std::vector<std::string> rows;
   Names listed;
-  run([&](HeadlessPlatform& h) {
+  runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushCall([&] {
-      for (int y = 2; y < 18; ++y) rows.push_back(text(10, y, 60));
+      rows = block(10, 2, 60, 16);
       listed = shownList();
     });
     h.pushKey(kbEsc);
@@ -185,7 +177,7 @@ TEST_F(FileDialogs, ItemsRunDownTheColumnsAndTheListScrollsToTheRest) {
   for (char c = 'a'; c <= 'l'; ++c) dir.write(std::string("f") + c, "");
   open();
   Names first, last;
-  run([&](HeadlessPlatform& h) {
+  runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushCall([&] { first = shownList(); });
     h.pushKey(kbTab), h.pushKey(kbCtrlPgDn);
     h.pushCall([&] { last = shownList(); });
@@ -215,7 +207,7 @@ TEST_F(FileDialogs, TheLineAndThePaneFollowTheFocusedEntry) {
   auto look = [&] {
     seen.push_back({line(), pane(1)});
   };
-  run([&](HeadlessPlatform& h) {
+  runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushCall([&] { path = pane(0); });
     h.pushCall(look);                    // the line has the focus: it keeps "*.*"
     h.pushKey(kbTab), h.pushCall(look);  // the list: its first entry
@@ -240,7 +232,7 @@ TEST_F(FileDialogs, ThePaneKeepsTheEndOfALongDirectory) {
   dir.mkdir(deep);
   open(fdOpenButton, deep + "/*.*");
   std::string top;
-  run([&](HeadlessPlatform& h) {
+  runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushCall([&] { top = pane(0); });
     h.pushKey(kbEsc);
   });
@@ -268,7 +260,7 @@ TEST_F(FileDialogs, AWildCardTypedIntoTheLineRefiltersTheList) {
     open();
     Names listed;
     std::string shownLine, path;
-    uint16_t result = run([&](HeadlessPlatform& h) {
+    uint16_t result = runModal(dialog, [&](HeadlessPlatform& h) {
       h.pushText(c.typed);
       h.pushKey(kbEnter);
       h.pushCall([&] { listed = shownList(), shownLine = line(), path = pane(0); });
@@ -318,7 +310,7 @@ TEST_F(FileDialogs, GoesDownIntoADirectoryAndUpAgain) {
     open();
     Names below, above;
     std::string belowPath, abovePath;
-    run([&](HeadlessPlatform& h) {
+    runModal(dialog, [&](HeadlessPlatform& h) {
       c.down(h);
       h.pushCall([&] { below = shownList(), belowPath = pane(0); });
       c.up(h);
@@ -362,7 +354,7 @@ TEST_F(FileDialogs, HandsBackTheFullPathOfTheChosenName) {
   };
   for (const Case& c : cases) {
     open();
-    uint16_t result = run(c.script);
+    uint16_t result = runModal(dialog, c.script);
     EXPECT_EQ(result, cmFileOpen) << c.how;
     EXPECT_EQ(handedBack(), c.path) << c.how;
     closeDialog();
@@ -373,7 +365,7 @@ TEST_F(FileDialogs, ANameTypedWithATildeIsTakenInHome) {
   const std::string home = dir.mkdir("home");
   host.setEnv("HOME", home);
   open();
-  EXPECT_EQ(run([](auto& h) { h.pushText("~/notes.txt\r"); }), cmFileOpen);
+  EXPECT_EQ(runModal(dialog, [](auto& h) { h.pushText("~/notes.txt\r"); }), cmFileOpen);
   EXPECT_EQ(handedBack(), home + "/notes.txt");
 }
 
@@ -385,7 +377,7 @@ TEST_F(FileDialogs, TheRecordNamesTheFileToSaveAndTheDialogEndsWithItsButton) {
   dialog->setData(rec.bytes);
   Names listed;
   std::string shownLine;
-  uint16_t result = run([&](HeadlessPlatform& h) {
+  uint16_t result = runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushCall([&] { listed = shownList(), shownLine = trimmed(text(kLineX, kLineY, 38)); });
     h.pushKey(kbEnter);
   });
@@ -401,7 +393,7 @@ TEST_F(FileDialogs, TheRecordNamesTheFileToSaveAndTheDialogEndsWithItsButton) {
   dialog = new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, 101);
   NameRec relative("report.txt");
   dialog->setData(relative.bytes);
-  EXPECT_EQ(run([](auto& h) { h.pushKey(kbEnter); }), cmOK);
+  EXPECT_EQ(runModal(dialog, [](auto& h) { h.pushKey(kbEnter); }), cmOK);
   EXPECT_EQ(handedBack(), root + "report.txt");
   closeDialog();
 
@@ -412,7 +404,7 @@ TEST_F(FileDialogs, TheRecordNamesTheFileToSaveAndTheDialogEndsWithItsButton) {
   for (const auto& b : buttons) {
     open(fdOpenButton | fdReplaceButton | fdClearButton | fdHelpButton, "x.txt");
     Names titles;
-    uint16_t ended = run([&](HeadlessPlatform& h) {
+    uint16_t ended = runModal(dialog, [&](HeadlessPlatform& h) {
       h.pushCall([&] {
         for (int y = kLineY; y < kLineY + 12; y += 2) titles.push_back(stripped(text(57, y, 9)));
       });
@@ -440,7 +432,7 @@ TEST_F(FileDialogs, RefusesANameItCannotHandBack) {
     open();
     std::string message, afterLine;
     Names afterList;
-    uint16_t result = run([&](HeadlessPlatform& h) {
+    uint16_t result = runModal(dialog, [&](HeadlessPlatform& h) {
       h.pushText(c.typed);
       h.pushKey(kbEnter);
       h.pushCall([&] { message = messageBoxText(); });
@@ -466,7 +458,7 @@ TEST_F(FileDialogs, ALongNamePickedFromTheListIsRefusedWholeNotCut) {
   dir.write(longName, "");
   open();
   std::string message, inLine;
-  uint16_t result = run([&](HeadlessPlatform& h) {
+  uint16_t result = runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushKey(kbTab), h.pushText("lo"), h.pushKey(kbEnter);
     h.pushCall([&] { message = messageBoxText(), inLine = dialog->fileName->data; });
     h.pushKey(kbEnter);

@@ -84,7 +84,7 @@ class FindDialog : public quilltest::ScreenTest {
     std::memcpy(&bytes[1], rec.find.data(), rec.find.size());
     std::memcpy(&bytes[81], &rec.options, 2);
     d->setData(bytes.data());
-    uint16_t result = desktop->execView(d);
+    uint16_t result = runModal(d);
     if (result != cmCancel) {
       d->getData(bytes.data());
       rec.find.assign(reinterpret_cast<const char*>(&bytes[1]), bytes[0]);
@@ -234,7 +234,7 @@ TEST_F(FindDialog, TheListOpensAboveALineNearTheBottom) {
   });
   host.pushKey(kbEsc);
   host.pushKey(kbEsc);
-  EXPECT_EQ(desktop->execView(d), cmCancel);
+  EXPECT_EQ(runModal(d), cmCancel);
   delete d;
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,7 @@
 namespace {
 
 using platform::HeadlessPlatform;
-using Script = std::function<void(HeadlessPlatform&)>;
+using quilltest::Script;
 
 void click(HeadlessPlatform& h, int x, int y) {
   h.pushMouse(platform::MouseAction::Press, x, y);
@@ -31,7 +30,7 @@ class MessageBox : public quilltest::ScreenTest {
     rows.clear();
     focusedFaceAt = 0;
     host.pushCall([=, this] {
-      for (int y = top; y < top + height; ++y) rows.push_back(text(left, y, width));
+      rows = block(left, top, width, height);
       for (int x = left + width - 1; x >= left; --x)
         if (attr(x, top + height - 3) == 0x2F) focusedFaceAt = x;
     });
@@ -117,9 +116,7 @@ TEST_F(MessageBox, AGivenRectangleIsUsedAsItIs) {
   TRect r(0, 1, 40, 8);
   r.move((desktop->size.x - 40) / 2, 0);
   const std::string pattern = text(20, 1, 40);
-  host.pushCall([this] {
-    for (int y = 1; y <= 9; ++y) rows.push_back(text(20, y, 40));
-  });
+  host.pushCall([this] { rows = block(20, 1, 40, 9); });
   host.pushText("y");
   EXPECT_EQ(messageBoxRect(r, "Replace this occurence?", mfInformation | mfYesNoCancel), cmYes);
   ASSERT_EQ(rows.size(), 9u);

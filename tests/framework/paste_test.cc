@@ -97,7 +97,7 @@ TEST_F(Pastes, ControlsAndTheDialogsEnterAndEscIgnoreThem) {
   host.pushCall([boxes] { boxes->focus(); });
   host.pushKey(kbSpace);  // typed, it does toggle
   host.pushKey(kbEsc);
-  EXPECT_EQ(desktop->execView(d), cmCancel) << "a pasted Enter or Esc ended the dialog";
+  EXPECT_EQ(runModal(d), cmCancel) << "a pasted Enter or Esc ended the dialog";
   EXPECT_EQ(boxes->value, 1u);
   delete d;
 }

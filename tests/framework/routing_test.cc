@@ -178,7 +178,7 @@ TEST_F(Routing, ModalViewTakesEveryEventAndPositionalOnesOnlyInside) {
   host.pushKey(kbF2);
   host.pushCall([&] { dialog->endModal(cmYes); });
   host.pushKey(kbNoKey);
-  uint16_t result = desktop->execView(dialog);
+  uint16_t result = runModal(dialog);
 
   EXPECT_EQ(result, cmYes);
   EXPECT_EQ(log, (std::vector<std::string>{"inside:1", "inside:2", "inside:16", "inside:16"}));
@@ -194,7 +194,7 @@ TEST_F(Routing, EndModalReachesTheInnermostModalView) {
   dialog->insert(inner);
   host.pushCall([&] { inner->endModal(cmNo); });
   host.pushKey(kbNoKey);
-  EXPECT_EQ(desktop->execView(dialog), cmNo);
+  EXPECT_EQ(runModal(dialog), cmNo);
   EXPECT_EQ(app->endState, 0);
   delete dialog;
 }

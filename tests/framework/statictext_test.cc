@@ -18,9 +18,7 @@ class StaticText : public quilltest::ScreenTest {
     start();
     auto* t = new TStaticText(TRect(0, 0, width, height), s);
     desktop->insert(t);
-    std::vector<std::string> out;
-    for (int y = 0; y < height; ++y) out.push_back(text(0, y + 1, width));
-    return out;
+    return block(0, 1, width, height);
   }
 };
 

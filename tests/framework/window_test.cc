@@ -41,12 +41,6 @@ class Windows : public quilltest::ScreenTest {
     desktop->insert(w);
     return w;
   }
-  // Text of rows y to y + n - 1 from column x, n cells wide.
-  std::vector<std::string> block(int x, int y, int w, int h) const {
-    std::vector<std::string> rows;
-    for (int i = 0; i < h; ++i) rows.push_back(text(x, y + i, w));
-    return rows;
-  }
   uint8_t entry(int n) const { return app->getPalette()[static_cast<size_t>(n)]; }
 };
 
@@ -313,8 +307,10 @@ TEST_F(Windows, AModalWindowTurnsCloseIntoCancel) {
     }
   };
   auto* w = new Modal;
-  host.pushClick(13, 6);  // the close icon
-  uint16_t result = desktop->execView(w);
+  // A click on the close icon.
+  host.pushMouse(MouseAction::Press, 13, 6);
+  host.pushMouse(MouseAction::Release, 13, 6, 0);
+  uint16_t result = runModal(w);
   EXPECT_EQ(result, cmCancel);
   delete w;
 }

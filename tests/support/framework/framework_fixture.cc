@@ -37,6 +37,12 @@ std::string ScreenTest::text(int x, int y, int n) const {
   return platform::cp437ToUtf8(host.rowBytes(y).substr(x, n));
 }
 
+std::vector<std::string> ScreenTest::block(int x, int y, int w, int h) const {
+  std::vector<std::string> rows;
+  for (int i = 0; i < h; ++i) rows.push_back(text(x, y + i, w));
+  return rows;
+}
+
 std::vector<uint8_t> ScreenTest::attrs(int x, int y, int n) const {
   std::vector<uint8_t> out;
   for (int i = 0; i < n; ++i) out.push_back(host.attrAt(x + i, y));
@@ -63,6 +69,13 @@ void ScreenTest::runApp() {
   // buttons, which views do not take by default.
   host.pushMouse(platform::MouseAction::Move, 0, 0, 0);
   app->run();
+}
+
+uint16_t ScreenTest::runModal(TView* view, const Script& script) {
+  if (script) script(host);
+  const uint16_t result = desktop->execView(view);
+  EXPECT_TRUE(host.scriptEmpty()) << "the modal run ended before its script";
+  return result;
 }
 
 void ScreenTest::send(TEvent event) {

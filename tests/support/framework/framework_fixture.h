@@ -37,6 +37,9 @@ inline void PrintTo(const TRect& r, std::ostream* os) {
 
 namespace quilltest {
 
+// Input for a modal run, scripted before it starts.
+using Script = std::function<void(platform::HeadlessPlatform&)>;
+
 // A TApplication that initialises itself: the usual shape of an application class.
 class TestApp : public TApplication {
  public:
@@ -74,6 +77,8 @@ class ScreenTest : public ::testing::Test {
   // Row y of the screen as UTF-8, or the part of it from x of n cells.
   std::string row(int y) const { return host.rowText(y); }
   std::string text(int x, int y, int n) const;
+  // The parts of rows y to y + h - 1 from column x, w cells wide.
+  std::vector<std::string> block(int x, int y, int w, int h) const;
   uint8_t attr(int x, int y) const { return host.attrAt(x, y); }
   // Every attribute of a row part, to compare as a whole.
   std::vector<uint8_t> attrs(int x, int y, int n) const;
@@ -87,6 +92,9 @@ class ScreenTest : public ::testing::Test {
 
   // Runs the application until the script is used up.
   void runApp();
+  // Runs view modally on the desktop with the input that script pushes, which must be
+  // used up when it ends; answers how it ended. The view stays the caller's.
+  uint16_t runModal(TView* view, const Script& script = {});
   // Handles one event as the program's loop would.
   void send(TEvent event);
   static TEvent keyEvent(uint16_t keyCode, uint8_t shift = 0);
