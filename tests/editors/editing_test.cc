@@ -14,7 +14,10 @@ namespace {
 
 using quilltest::DialogRecorder;
 using quilltest::invariantsHold;
+using quilltest::loadMarked;
 using quilltest::loadText;
+using quilltest::markedText;
+using quilltest::parseMarked;
 using quilltest::RoundingEditor;
 using quilltest::textOf;
 using quilltest::undoStore;
@@ -313,29 +316,28 @@ TEST_F(Editing, DeleteRangeDropsTheSelectionUnlessAskedToDeleteIt) {
 TEST_F(Editing, AnEditNeverLeavesTheCursorInsideALineBreak) {
   // Joining a CR and an LF makes one line break; the cursor goes past it, and undo
   // still gives back the text as it was.
+  // The texts are marked: '|' is the cursor.
   struct Case {
-    const char* text;
-    uint16_t cursor;
+    const char* before;
     int action;  // 0 Del, 1 Backspace, 2 insert a CR
     const char* after;
-    uint16_t cursorAfter;
   } cases[] = {
-      {"\ry\nz", 1, 0, "\r\nz", 2},
-      {"\ry\nz", 2, 1, "\r\nz", 2},
-      {"a\nb", 1, 2, "a\r\nb", 3},
+      {"\r|y\nz", 0, "\r\n|z"},
+      {"\ry|\nz", 1, "\r\n|z"},
+      {"a|\nb", 2, "a\r\n|b"},
   };
   for (const Case& c : cases) {
-    auto e = make(c.text, c.cursor);
+    auto e = make("");
+    loadMarked(*e, c.before);
     if (c.action == 0) del(*e);
     if (c.action == 1) backspace(*e);
     if (c.action == 2) e->insertText("\r", 1, false);
-    EXPECT_EQ(textOf(*e), c.after);
-    EXPECT_EQ(e->curPtr, c.cursorAfter);
+    EXPECT_EQ(markedText(*e), c.after);
     EXPECT_EQ(e->curPos.y, 1);
     EXPECT_EQ(e->curPos.x, 0);
     EXPECT_TRUE(invariantsHold(*e));
     e->undo();
-    EXPECT_EQ(textOf(*e), c.text);
+    EXPECT_EQ(textOf(*e), parseMarked(c.before).text);
     EXPECT_TRUE(invariantsHold(*e));
   }
 }

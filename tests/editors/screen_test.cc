@@ -18,7 +18,9 @@ namespace {
 
 using platform::MouseAction;
 using quilltest::invariantsHold;
+using quilltest::loadMarked;
 using quilltest::loadText;
+using quilltest::markedText;
 using quilltest::textOf;
 
 // Records the events convertEvent hands on, to see the commands that keys become.
@@ -353,60 +355,55 @@ TEST_F(EditorScreen, AfterEveryStepTheScreenIsWhatAFullRedrawShows) {
   clipboard = nullptr;
 }
 
+// The texts are marked: '|' is the cursor, [ and ] the ends of the selection.
 struct KeyCase {
   const char* name;
   const char* before;
-  uint16_t cursor;
   std::vector<Key> keys;
   const char* after;
-  uint16_t selStart, selEnd;  // the cursor is at selEnd unless selStart comes later
-  bool cursorAtStart = false;
 };
 
 TEST_F(EditorScreen, KeysAndTheirPrefixes) {
   const uint8_t S = kbLeftShift;
   const KeyCase cases[] = {
-      {"Ctrl+K B starts marking", "abcd", 1, {{kbCtrlK}, {'B'}, {kbRight}, {kbRight}}, "abcd", 1, 3},
-      {"Ctrl+K b", "abcd", 1, {{kbCtrlK}, {'b'}, {kbRight}}, "abcd", 1, 2},
-      {"Ctrl+K Ctrl+B", "abcd", 1, {{kbCtrlK}, {kbCtrlB}, {kbRight}}, "abcd", 1, 2},
-      {"Ctrl+K X inserts X", "ab", 1, {{kbCtrlK}, {'X', S}}, "aXb", 2, 2},
-      {"Ctrl+K x inserts x", "ab", 1, {{kbCtrlK}, {'x'}}, "axb", 2, 2},
-      {"Ctrl+K then an unknown control key passes", "ab", 1, {{kbCtrlK}, {kbCtrlX}, {kbLeft}}, "ab", 0, 0},
-      {"Ctrl+Q Left does nothing, then Left moves", "abc", 2, {{kbCtrlQ}, {kbLeft}, {kbLeft}}, "abc", 1, 1},
-      {"Ctrl+Q c goes to the text's end", "ab\r\ncd", 1, {{kbCtrlQ}, {'c'}}, "ab\r\ncd", 6, 6},
-      {"Ctrl+Q s", "ab\r\ncd", 5, {{kbCtrlQ}, {'s'}}, "ab\r\ncd", 4, 4},
-      {"Ctrl+Q Ctrl+D", "ab\r\ncd", 4, {{kbCtrlQ}, {kbCtrlD}}, "ab\r\ncd", 6, 6},
-      {"Enter and Backspace", "ab", 1, {{kbEnter}, {kbBack}, {kbBack}}, "b", 0, 0},
-      {"Tab inserts a tab", "ab", 1, {{kbTab}}, "a\tb", 2, 2},
-      {"Esc and Ctrl+Enter pass", "ab", 1, {{kbEsc}, {kbCtrlEnter}}, "ab", 1, 1},
-      {"Ctrl+Backspace is a character", "ab", 1, {{kbCtrlBack}}, "a\x7F" "b", 2, 2},
-      {"Shift+Left selects", "abc", 2, {{kbLeft, S}}, "abc", 1, 2, true},
-      {"Shift+Home selects to the line start", "xy\r\nabc", 6, {{kbHome, S}}, "xy\r\nabc", 4, 6, true},
-      {"Shift with grey plus and minus types nothing", "ab", 1, {{kbGrayPlus, S}, {kbGrayMinus, S}}, "ab", 1, 1},
-      {"Ctrl+Y deletes the line and its break", "one\r\ntwo\r\nsix", 6, {{kbCtrlY}}, "one\r\nsix", 5, 5},
-      {"Ctrl+Y on the last line", "one\r\ntwo", 6, {{kbCtrlY}}, "one\r\n", 5, 5},
-      {"Ctrl+T deletes to the next word", "one two", 1, {{kbCtrlT}}, "otwo", 1, 1},
-      {"Ctrl+Q Y keeps the CR", "one\r\ntwo", 1, {{kbCtrlQ}, {'Y'}}, "o\r\ntwo", 1, 1},
-      {"Ctrl+Q H deletes back to the line start", "one\r\ntwo", 7, {{kbCtrlQ}, {'h'}}, "one\r\no", 5, 5},
-      {"Backspace deletes the selection", "abcd", 3, {{kbLeft, S}, {kbLeft, S}, {kbBack}}, "ad", 1, 1},
-      {"Del deletes the selection", "abcd", 1, {{kbRight, S}, {kbRight, S}, {kbDel}}, "ad", 1, 1},
-      {"Ctrl+T drops the selection", "ab cd", 2, {{kbLeft, S}, {kbCtrlT}}, "acd", 1, 1},
-      {"overwrite replaces a letter", "abc", 1, {{kbIns}, {'X', S}}, "aXc", 2, 2},
-      {"overwrite inserts before the CR", "ab\r\nc", 2, {{kbIns}, {'X', S}, {'Y', S}}, "abXY\r\nc", 4, 4},
-      {"overwrite replaces only a selection", "abcd", 1, {{kbIns}, {kbRight, S}, {'X', S}}, "aXcd", 2, 2},
-      {"Ctrl+U after typing", "ab", 1, {{'x'}, {'y'}, {kbCtrlU}}, "ab", 1, 1},
-      {"Ctrl+U after a move does nothing", "ab", 1, {{'x'}, {kbRight}, {kbCtrlU}}, "axb", 3, 3},
-      {"Ctrl+K Y cuts into nothing without a clipboard", "ab", 0, {{kbRight, S}, {kbCtrlK}, {'Y'}}, "ab", 0, 1, false},
+      {"Ctrl+K B starts marking", "a|bcd", {{kbCtrlK}, {'B'}, {kbRight}, {kbRight}}, "a[bc]|d"},
+      {"Ctrl+K b", "a|bcd", {{kbCtrlK}, {'b'}, {kbRight}}, "a[b]|cd"},
+      {"Ctrl+K Ctrl+B", "a|bcd", {{kbCtrlK}, {kbCtrlB}, {kbRight}}, "a[b]|cd"},
+      {"Ctrl+K X inserts X", "a|b", {{kbCtrlK}, {'X', S}}, "aX|b"},
+      {"Ctrl+K x inserts x", "a|b", {{kbCtrlK}, {'x'}}, "ax|b"},
+      {"Ctrl+K then an unknown control key passes", "a|b", {{kbCtrlK}, {kbCtrlX}, {kbLeft}}, "|ab"},
+      {"Ctrl+Q Left does nothing, then Left moves", "ab|c", {{kbCtrlQ}, {kbLeft}, {kbLeft}}, "a|bc"},
+      {"Ctrl+Q c goes to the text's end", "a|b\r\ncd", {{kbCtrlQ}, {'c'}}, "ab\r\ncd|"},
+      {"Ctrl+Q s", "ab\r\nc|d", {{kbCtrlQ}, {'s'}}, "ab\r\n|cd"},
+      {"Ctrl+Q Ctrl+D", "ab\r\n|cd", {{kbCtrlQ}, {kbCtrlD}}, "ab\r\ncd|"},
+      {"Enter and Backspace", "a|b", {{kbEnter}, {kbBack}, {kbBack}}, "|b"},
+      {"Tab inserts a tab", "a|b", {{kbTab}}, "a\t|b"},
+      {"Esc and Ctrl+Enter pass", "a|b", {{kbEsc}, {kbCtrlEnter}}, "a|b"},
+      {"Ctrl+Backspace is a character", "a|b", {{kbCtrlBack}}, "a\x7F|b"},
+      {"Shift+Left selects", "ab|c", {{kbLeft, S}}, "a|[b]c"},
+      {"Shift+Home selects to the line start", "xy\r\nab|c", {{kbHome, S}}, "xy\r\n|[ab]c"},
+      {"Shift with grey plus and minus types nothing", "a|b", {{kbGrayPlus, S}, {kbGrayMinus, S}}, "a|b"},
+      {"Ctrl+Y deletes the line and its break", "one\r\nt|wo\r\nsix", {{kbCtrlY}}, "one\r\n|six"},
+      {"Ctrl+Y on the last line", "one\r\nt|wo", {{kbCtrlY}}, "one\r\n|"},
+      {"Ctrl+T deletes to the next word", "o|ne two", {{kbCtrlT}}, "o|two"},
+      {"Ctrl+Q Y keeps the CR", "o|ne\r\ntwo", {{kbCtrlQ}, {'Y'}}, "o|\r\ntwo"},
+      {"Ctrl+Q H deletes back to the line start", "one\r\ntw|o", {{kbCtrlQ}, {'h'}}, "one\r\n|o"},
+      {"Backspace deletes the selection", "abc|d", {{kbLeft, S}, {kbLeft, S}, {kbBack}}, "a|d"},
+      {"Del deletes the selection", "a|bcd", {{kbRight, S}, {kbRight, S}, {kbDel}}, "a|d"},
+      {"Ctrl+T drops the selection", "ab| cd", {{kbLeft, S}, {kbCtrlT}}, "a|cd"},
+      {"overwrite replaces a letter", "a|bc", {{kbIns}, {'X', S}}, "aX|c"},
+      {"overwrite inserts before the CR", "ab|\r\nc", {{kbIns}, {'X', S}, {'Y', S}}, "abXY|\r\nc"},
+      {"overwrite replaces only a selection", "a|bcd", {{kbIns}, {kbRight, S}, {'X', S}}, "aX|cd"},
+      {"Ctrl+U after typing", "a|b", {{'x'}, {'y'}, {kbCtrlU}}, "a|b"},
+      {"Ctrl+U after a move does nothing", "a|b", {{'x'}, {kbRight}, {kbCtrlU}}, "axb|"},
+      {"Ctrl+K Y cuts into nothing without a clipboard", "|ab", {{kbRight, S}, {kbCtrlK}, {'Y'}}, "[a]|b"},
   };
   for (const KeyCase& c : cases) {
-    open(c.before);
-    editor->setCurPtr(c.cursor, 0);
+    open("");
+    loadMarked(*editor, c.before);
     for (const Key& k : c.keys) host.pushKey(k.code, k.shift);
     runApp();
-    EXPECT_EQ(textOf(*editor), c.after) << c.name;
-    EXPECT_EQ(editor->selStart, c.selStart) << c.name;
-    EXPECT_EQ(editor->selEnd, c.selEnd) << c.name;
-    EXPECT_EQ(editor->curPtr, c.cursorAtStart ? c.selStart : c.selEnd) << c.name;
+    EXPECT_EQ(markedText(*editor), c.after) << c.name;
     EXPECT_EQ(editor->keyState, 0) << c.name;
     EXPECT_TRUE(invariantsHold(*editor)) << c.name;
   }

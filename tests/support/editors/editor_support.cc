@@ -25,6 +25,43 @@ std::string undoStore(const TEditor& e) {
   return std::string(e.buffer + e.curPtr + e.gapLen - e.delCount, e.delCount);
 }
 
+MarkedText parseMarked(std::string_view marked) {
+  MarkedText m;
+  bool selection = false;
+  for (char c : marked) {
+    const auto at = static_cast<uint16_t>(m.text.size());
+    if (c == '|')
+      m.cursor = at;
+    else if (c == '[')
+      m.selStart = at, selection = true;
+    else if (c == ']')
+      m.selEnd = at;
+    else
+      m.text += c;
+  }
+  if (!selection) m.selStart = m.selEnd = m.cursor;
+  return m;
+}
+
+void loadMarked(TEditor& e, std::string_view marked) {
+  const MarkedText m = parseMarked(marked);
+  loadText(e, m.text, m.cursor);
+  if (m.selStart != m.selEnd) e.setSelect(m.selStart, m.selEnd, m.cursor == m.selStart);
+}
+
+std::string markedText(const TEditor& e) {
+  const std::string text = textOf(e);
+  const bool selection = e.selStart != e.selEnd;
+  std::string out;
+  for (size_t p = 0; p <= text.size(); ++p) {
+    if (selection && p == e.selEnd) out += ']';
+    if (p == e.curPtr) out += '|';
+    if (selection && p == e.selStart) out += '[';
+    if (p < text.size()) out += text[p];
+  }
+  return out;
+}
+
 namespace {
 
 // Line and column of position p of text, counted as the editor counts them.

@@ -24,6 +24,22 @@ std::string textOf(const TEditor& e);
 // The undo store: the last delCount bytes of the gap.
 std::string undoStore(const TEditor& e);
 
+// A text with its cursor and selection marked, as the tables of editing cases write
+// them: '|' is the cursor, '[' and ']' the ends of the selection, which are shown only
+// when something is selected ("a[bc]|d": b and c selected, the cursor after them). The
+// text itself holds none of the three.
+struct MarkedText {
+  std::string text;
+  uint16_t cursor = 0;
+  uint16_t selStart = 0;
+  uint16_t selEnd = 0;
+};
+MarkedText parseMarked(std::string_view marked);
+// Starts e over with the text of marked, its cursor and its selection.
+void loadMarked(TEditor& e, std::string_view marked);
+// The editor's text with its cursor and selection marked.
+std::string markedText(const TEditor& e);
+
 // Every buffer invariant of the editor, with the first one broken in the message.
 ::testing::AssertionResult invariantsHold(const TEditor& e);
 
