@@ -43,7 +43,7 @@ TEST_F(AsciiChart, TheGridHoldsEveryCharacter) {
   for (int c = 0; c < 256; ++c) {
     const TPoint p = cell(c);
     ASSERT_EQ(host.charAt(p.x, p.y), c);
-    ASSERT_EQ(attr(p.x, p.y), table->mapColor(6));
+    ASSERT_EQ(attr(p.x, p.y), 0x70);  // black on gray
   }
   // The frame draws the separator above the report, joined to its double lines.
   EXPECT_EQ(text(0, 10, 34), "╟────────────────────────────────╢");

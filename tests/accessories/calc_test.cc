@@ -119,7 +119,7 @@ TEST_F(Calculator, TheNumberStandsRightWithItsSignBeforeIt) {
   EXPECT_EQ(cells(), "               -2 ");
   keys("C123456789012345_");
   EXPECT_EQ(cells(), " -123456789012345 ");
-  EXPECT_EQ(attr(8, 6), display->mapColor(1));
+  EXPECT_EQ(attr(8, 6), 0x1F);  // white on blue
 }
 
 TEST_F(Calculator, EscAndEnterStayInTheDisplay) {

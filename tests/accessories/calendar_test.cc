@@ -55,8 +55,7 @@ TEST_F(Calendar, ShowsTodaysMonthWithTodayInItsOwnColour) {
                            "21 22 23 24 25 26 27",
                            "28 29 30 31         ",
                            "                    "}));
-  const uint8_t normal = view->mapColor(6), today = view->mapColor(7);
-  EXPECT_NE(normal, today);
+  const uint8_t normal = 0x3E, today = 0x21;  // yellow on cyan, blue on green
   EXPECT_EQ(attrs(2 + 9, 7, 3), (std::vector<uint8_t>{today, today, normal}));  // the 17th
   EXPECT_EQ(attr(2 + 12, 7), normal);
   // The same day of another month is not today.

@@ -145,9 +145,7 @@ TEST_F(MouseDialog, ASpeedOutOfRangeIsKeptUntilTheBarMoves) {
 // within the speed; a pair's second press switches the text between the label normal
 // and the label selected colours, every other press changes nothing.
 TEST_F(MouseDialog, OnlyDoublePressesSwitchTheTestTextsColour) {
-  const uint8_t normal = application->getPalette()[38], selected = application->getPalette()[39];
-  ASSERT_NE(normal, selected);
-  const uint8_t N = normal, S = selected;
+  const uint8_t N = 0x70, S = 0x7F;  // black on gray, white on gray
   const struct {
     const char* what;
     uint16_t speedKey;  // Home: 1 tick, End: 20 ticks

@@ -148,7 +148,7 @@ TEST_F(Puzzle, TheCounterStopsAt1000) {
 TEST_F(Puzzle, TheSolvedBoardTurnsOneColourAndTheNextKeyShuffles) {
   setCells("ABCDEFGHIJKLMNO ");
   view->moveKey(kbRight);  // one move away from solved
-  const uint8_t first = view->mapColor(1), second = view->mapColor(2);
+  const uint8_t first = 0x1E, second = 0x71;  // yellow on blue, blue on gray
   EXPECT_EQ(attr(tile(1, 2).x, tile(1, 2).y), second);  // B is shaded
   EXPECT_EQ(attr(tile(1, 1).x, tile(1, 1).y), first);
   host.pushKey(kbLeft);

@@ -181,7 +181,7 @@ TEST_F(EditorApp, The2550SwitchTwiceReturnsToTheFirstMode) {
   TWindow* w = openWindow(TRect(10, 3, 30, 8), "Window", 1);
   w->growMode = 0;  // stays where it is, so that its shadow can be found
   const uint16_t firstMode = screenMode;
-  auto shadowed = [&](int x, int y) { return attr(x, y) == shadowAttr; };
+  auto shadowed = [&](int x, int y) { return attr(x, y) == 0x08; };  // dark gray on black
   host.pushKey(kbAltV);
   at([&] {
     EXPECT_EQ(host.screen().height(), 50);

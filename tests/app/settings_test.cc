@@ -148,15 +148,16 @@ TEST_F(Settings, OKShowsTheNewColourAtOnceOnEveryViewThatUsesIt) {
     const char* what;
     int group, item;
     int entry;
+    uint8_t now;  // the entry's new attribute: the next foreground
     std::vector<TPoint> cells;  // drawn in that entry
     std::vector<TPoint> others;  // drawn in other entries
   } cases[] = {
-      {"Menus/Normal: the menu bar and the status line", 1, 0, 2, {{6, 0}, {14, 24}}, {}},
-      {"Desktop/Color: a passive dialog's frame, not the desktop", 0, 0, 32, {{60, 1}}, {{50, 22}}},
-      {"Viewer/Frame passive: a passive blue window", 3, 0, 8, {{0, 1}}, {{0, 11}}},
-      {"Viewer/Frame active: the active window", 3, 1, 9, {{0, 11}}, {{0, 1}}},
-      {"Calendar/Frame passive: a passive cyan window", 5, 0, 16, {{20, 1}}, {}},
-      {"Ascii table/Frame passive: a passive gray window", 6, 0, 24, {{40, 1}}, {}},
+      {"Menus/Normal: the menu bar and the status line", 1, 0, 2, 0x71, {{6, 0}, {14, 24}}, {}},
+      {"Desktop/Color: a passive dialog's frame, not the desktop", 0, 0, 32, 0x71, {{60, 1}}, {{50, 22}}},
+      {"Viewer/Frame passive: a passive blue window", 3, 0, 8, 0x18, {{0, 1}}, {{0, 11}}},
+      {"Viewer/Frame active: the active window", 3, 1, 9, 0x10, {{0, 11}}, {{0, 1}}},
+      {"Calendar/Frame passive: a passive cyan window", 5, 0, 16, 0x38, {{20, 1}}, {}},
+      {"Ascii table/Frame passive: a passive gray window", 6, 0, 24, 0x71, {{40, 1}}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,14 +185,14 @@ TEST_F(Settings, OKShowsTheNewColourAtOnceOnEveryViewThatUsesIt) {
       screenAfter = screenAttrs();
     });
     runApp();
-    const uint8_t now = palette()[static_cast<size_t>(c.entry)];
-    EXPECT_EQ(shown, std::vector<uint8_t>(c.cells.size(), now));
+    EXPECT_EQ(palette()[static_cast<size_t>(c.entry)], c.now);
+    EXPECT_EQ(shown, std::vector<uint8_t>(c.cells.size(), c.now));
     for (TPoint p : c.others) EXPECT_EQ(screenAfter[p.y * 80 + p.x], screenBefore[p.y * 80 + p.x]);
     // Nothing else changed colour: every changed cell now shows the new entry.
     ASSERT_EQ(screenBefore.size(), screenAfter.size());
     for (size_t n = 0; n < screenAfter.size(); ++n)
       if (screenAfter[n] != screenBefore[n]) {
-        ASSERT_EQ(screenAfter[n], now) << "cell " << n % 80 << "," << n / 80;
+        ASSERT_EQ(screenAfter[n], c.now) << "cell " << n % 80 << "," << n / 80;
       }
   }
 }
@@ -225,7 +226,7 @@ TEST_F(Settings, CancelChangesNothingHoweverManyColoursWereTried) {
     at([&] { tried = attr(kPreview.x, kPreview.y); });
     c.cancel(host);
     runApp();
-    EXPECT_NE(tried, before[3]);  // the colours were tried, on the dialog's copy
+    EXPECT_EQ(tried, 0x74);  // Disabled tried in red on gray, on the dialog's copy
     EXPECT_EQ(palette(), before);
     EXPECT_EQ(host.screenText(), textBefore);
     EXPECT_EQ(screenAttrs(), attrsBefore);
@@ -248,11 +249,10 @@ TEST_F(Settings, ViewerAndPuzzleShareTheirFrameColours) {
     item = colorDialog()->itemList->getText(colorDialog()->itemList->focused);
   });
   host.pushKey(kbEsc);
-  const uint8_t before = palette()[9];
   runApp();
   EXPECT_EQ(item, "Frame active");
-  EXPECT_NE(palette()[9], before);
-  EXPECT_EQ(preview, palette()[9]);
+  EXPECT_EQ(preview, 0x10);  // white on blue became black on blue under Viewer
+  EXPECT_EQ(palette()[9], 0x10);
 }
 
 // The colours belong to the application palette, which the 25/50 switch, a resize of
@@ -274,8 +274,7 @@ TEST_F(Settings, TheColoursSurviveTheScreenSwitchAResizeAndTheShell) {
   at(look);
   runApp();
   EXPECT_EQ(host.programsRun.size(), 1u);
-  EXPECT_EQ(menuColors, std::vector<uint8_t>(4, palette()[2]));
-  EXPECT_NE(palette()[2], TPalette(cpAppColor)[2]);
+  EXPECT_EQ(menuColors, std::vector<uint8_t>(4, 0x71));  // black on gray became blue on gray
 }
 
 // The mouse dialog shows the reversed buttons as they are, and only OK changes them.

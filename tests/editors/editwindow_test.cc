@@ -200,7 +200,7 @@ TEST_F(MemoTest, ItsRecordIsTheLengthAndTheWholeText) {
 TEST_F(MemoTest, TabMovesTheFocusAndTheTextTakesTheColoursOfTheDialog) {
   quilltest::loadText(*memo, "abc");
   EXPECT_EQ(dialog->current, memo);
-  EXPECT_EQ(host.attrAt(3, 4), dialog->mapColor(26));
+  EXPECT_EQ(host.attrAt(3, 4), 0x30);  // black on cyan
   send(keyEvent(kbTab));
   EXPECT_EQ(dialog->current, button);
   EXPECT_EQ(textOf(*memo), "abc");

@@ -62,8 +62,9 @@ class EditorScreen : public quilltest::ScreenTest {
     desktop->insert(win);
   }
   std::string editorRow(int y) const { return text(1, y + 2, editor->size.x); }
-  uint8_t normal() const { return editor->mapColor(1); }
-  uint8_t selected() const { return editor->mapColor(2); }
+  // The editor's colours in a blue window: yellow on blue, and blue on gray selected.
+  static constexpr uint8_t normal = 0x1E;
+  static constexpr uint8_t selected = 0x71;
   void keys(std::initializer_list<Key> ks) {
     for (const Key& k : ks) host.pushKey(k.code, k.shift);
   }
@@ -88,15 +89,14 @@ TEST_F(EditorScreen, DrawsTabsControlCharactersAndBlankRowsBelowTheText) {
   EXPECT_EQ(host.charAt(1 + 3, 3), 0x01);
   EXPECT_EQ(editorRow(2).substr(0, 13), "        last ");
   for (int y = 3; y < editor->size.y; ++y) EXPECT_EQ(editorRow(y), std::string(editor->size.x, ' ')) << y;
-  EXPECT_EQ(attrs(1, 2, 10), std::vector<uint8_t>(10, normal()));
-  EXPECT_NE(normal(), selected());
+  EXPECT_EQ(attrs(1, 2, 10), std::vector<uint8_t>(10, normal));
 }
 
 TEST_F(EditorScreen, SelectionColoursFollowTheLineBreaksItCovers) {
   // line 0 "zero", line 1 "one two", line 2 "three", line 3 "four five", line 4 "x"
   open("zero\r\none two\r\nthree\r\nfour five\r\nx");
   const int w = editor->size.x;
-  const uint8_t N = normal(), S = selected();
+  const uint8_t N = normal, S = selected;
   editor->setSelect(10, 26, false);  // from "two" to the blank in "four five"
   auto row = [&](int y) { return attrs(1, y + 2, w); };
   std::vector<uint8_t> line1(w, S);
@@ -240,7 +240,7 @@ TEST_F(EditorScreen, TheIndicatorShowsLineAndColumnWithTheColonOnCellSeven) {
   const int y = 12;  // the window's bottom line
   EXPECT_EQ(text(2, y, 14), "═════ 1:1 ════");
   EXPECT_EQ(host.charAt(2 + 7, y), ':');
-  EXPECT_EQ(ind->getColor(1), host.attrAt(2, y));
+  EXPECT_EQ(host.attrAt(2, y), 0x1F);  // white on blue, as the frame
 
   ind->setValue({9, 999}, true);
   EXPECT_EQ(text(2, y, 14), "☼═ 1000:10 ═══");
@@ -248,10 +248,10 @@ TEST_F(EditorScreen, TheIndicatorShowsLineAndColumnWithTheColonOnCellSeven) {
 
   ind->setState(sfDragging, true);
   EXPECT_EQ(text(2, y, 14), "☼─ 1000:10 ───");
-  EXPECT_EQ(host.attrAt(3, y), ind->mapColor(2));
+  EXPECT_EQ(host.attrAt(3, y), 0x1A);  // light green on blue, as the icons of a dragged frame
   ind->setState(sfDragging, false);
   EXPECT_EQ(text(2, y, 14), "☼═ 1000:10 ═══");
-  EXPECT_EQ(host.attrAt(3, y), ind->mapColor(1));
+  EXPECT_EQ(host.attrAt(3, y), 0x1F);
 }
 
 TEST_F(EditorScreen, TheIndicatorFollowsTheCursorAndTheModifiedMark) {
@@ -425,7 +425,7 @@ TEST_F(EditorScreen, AnOverwriteThatDoesNotFitLeavesNothingSelected) {
   editorDialog = saved;
   EXPECT_EQ(textOf(*editor), "abcdefgh");
   EXPECT_FALSE(editor->hasSelection());
-  EXPECT_EQ(attrs(1, 2, 8), std::vector<uint8_t>(8, normal()));
+  EXPECT_EQ(attrs(1, 2, 8), std::vector<uint8_t>(8, normal));
   keys({{kbBack}});
   runApp();
   EXPECT_EQ(textOf(*editor), "abdefgh");

@@ -756,8 +756,8 @@ TEST_F(SearchScreen, ThePromptGetsTheCursorsCellWithTheMatchShownSelected) {
     EXPECT_TRUE(host.cursor().visible);
     // The six cells before the cursor show the match, selected.
     EXPECT_EQ(text(cell.x - 6, cell.y, 6), "target");
-    for (int x = cell.x - 6; x < cell.x; ++x) EXPECT_EQ(attr(x, cell.y), editor->mapColor(2)) << x;
-    EXPECT_EQ(attr(cell.x, cell.y), editor->mapColor(1));
+    for (int x = cell.x - 6; x < cell.x; ++x) EXPECT_EQ(attr(x, cell.y), 0x71) << x;  // blue on gray
+    EXPECT_EQ(attr(cell.x, cell.y), 0x1E);  // yellow on blue
   };
   editor->replace();
   ASSERT_EQ(cells.size(), 2u);

@@ -104,11 +104,11 @@ TEST_F(ScrollBars, DrawArrowsPageAndThumbInBothDirections) {
   // An empty range keeps the thumb at the start.
   v->setParams(0, 0, 0, 1, 1);
   EXPECT_EQ(column(10, 3, 10), "▲■▒▒▒▒▒▒▒▼");
-  // Page area, arrows and thumb take the owner's colours 4, 5 and 5.
-  const TPalette& ap = app->getPalette();
-  EXPECT_EQ(attr(10, 3), ap[5]);
-  EXPECT_EQ(attr(10, 4), ap[5]);
-  EXPECT_EQ(attr(10, 5), ap[4]);
+  // Page area, arrows and thumb take the owner's colours 4, 5 and 5: on the desktop the
+  // application's entries, red on gray and black on green.
+  EXPECT_EQ(attr(10, 3), 0x20);
+  EXPECT_EQ(attr(10, 4), 0x20);
+  EXPECT_EQ(attr(10, 5), 0x74);
 }
 
 TEST_F(ScrollBars, ClicksOnArrowsAndPagesStepAfterTheClickedBroadcast) {

@@ -65,9 +65,9 @@ TEST_F(StaticText, UsesTheStaticTextColourOfItsOwner) {
   auto* t = new TStaticText(TRect(0, 0, 5, 1), "x");
   desktop->insert(t);
   // Colour 1 maps to colour 6 of the owner; the desktop and the program pass it on to
-  // the application palette's entry 6.
-  EXPECT_EQ(attr(0, 1), app->getPalette()[6]);
-  EXPECT_EQ(attr(4, 1), app->getPalette()[6]);
+  // the application palette's entry 6: dark gray on green.
+  EXPECT_EQ(attr(0, 1), 0x28);
+  EXPECT_EQ(attr(4, 1), 0x28);
 }
 
 TEST_F(StaticText, ParamTextFormatsAndRedraws) {

@@ -41,8 +41,18 @@ class Windows : public quilltest::ScreenTest {
     desktop->insert(w);
     return w;
   }
-  uint8_t entry(int n) const { return app->getPalette()[static_cast<size_t>(n)]; }
 };
+
+// What the standard colour palette draws: background in the high nibble, foreground in
+// the low one.
+constexpr uint8_t kDesktop = 0x71;          // blue on gray: the desktop's pattern
+constexpr uint8_t kPassiveFrame = 0x17;     // gray on blue (and a blue window's interior)
+constexpr uint8_t kActiveFrame = 0x1F;      // white on blue
+constexpr uint8_t kFrameIcons = 0x1A;       // light green on blue
+constexpr uint8_t kCyanActiveFrame = 0x3F;  // white on cyan
+constexpr uint8_t kCyanScrollBar = 0x13;    // cyan on blue, arrows and page alike
+constexpr uint8_t kDialogScrollBar = 0x13;  // cyan on blue, arrows and page alike
+constexpr uint8_t kShadow = 0x08;           // dark gray on black
 
 std::string repeat(const char* s, int n) {
   std::string out;
@@ -67,14 +77,14 @@ TEST_F(Windows, FrameShowsTitleNumberAndIconsOnlyWhileActive) {
   EXPECT_EQ(text(40, 12, 30), "│" + repeat(" ", 28) + "│");
   EXPECT_EQ(text(40, 16, 30), "└" + repeat("─", 28) + "┘");
   // Active frame and title in window colour 2, icons in 3; passive frame in 1.
-  EXPECT_EQ(attr(5, 3), entry(9));
-  EXPECT_EQ(attr(17, 3), entry(9));
-  EXPECT_EQ(attr(8, 3), entry(10));
-  EXPECT_EQ(attr(7, 3), entry(9));  // the bracket
-  EXPECT_EQ(attr(31, 3), entry(10));
-  EXPECT_EQ(attr(33, 8), entry(10));
-  EXPECT_EQ(attr(40, 11), entry(8));
-  EXPECT_EQ(attr(10, 5), entry(9));  // the interior is blank in the frame's colour
+  EXPECT_EQ(attr(5, 3), kActiveFrame);
+  EXPECT_EQ(attr(17, 3), kActiveFrame);
+  EXPECT_EQ(attr(8, 3), kFrameIcons);
+  EXPECT_EQ(attr(7, 3), kActiveFrame);  // the bracket
+  EXPECT_EQ(attr(31, 3), kFrameIcons);
+  EXPECT_EQ(attr(33, 8), kFrameIcons);
+  EXPECT_EQ(attr(40, 11), kPassiveFrame);
+  EXPECT_EQ(attr(10, 5), kActiveFrame);  // the interior is blank in the frame's colour
 
   back->select();
   EXPECT_EQ(text(5, 3, 30), "┌────────── Notes ─────1─────┐");
@@ -86,7 +96,7 @@ TEST_F(Windows, FrameIsSingleInTheIconColourWhileDragged) {
   w->setState(sfDragging, true);
   EXPECT_EQ(text(5, 3, 30), "┌────────── Notes ─────1─────┐");
   EXPECT_EQ(text(5, 8, 30), "└" + repeat("─", 28) + "┘");
-  EXPECT_EQ(attrs(5, 3, 30), std::vector<uint8_t>(30, entry(10)));
+  EXPECT_EQ(attrs(5, 3, 30), std::vector<uint8_t>(30, kFrameIcons));
   w->setState(sfDragging, false);
   EXPECT_EQ(text(5, 3, 5), "╔═[■]");
 }
@@ -112,10 +122,10 @@ TEST_F(Windows, ABackWindowRedrawsWithoutPaintingOverTheFrontOneOrItsShadow) {
   };
   // The front window's shadow lies on the back window: two columns from one row down,
   // and one row from two columns in.
-  EXPECT_EQ(attrs(30, 6, 2), std::vector<uint8_t>(2, shadowAttr));
-  EXPECT_EQ(attrs(12, 10, 20), std::vector<uint8_t>(20, shadowAttr));
-  EXPECT_EQ(attr(30, 5), entry(8));  // the back window's interior
-  EXPECT_EQ(attr(11, 10), entry(8));
+  EXPECT_EQ(attrs(30, 6, 2), std::vector<uint8_t>(2, kShadow));
+  EXPECT_EQ(attrs(12, 10, 20), std::vector<uint8_t>(20, kShadow));
+  EXPECT_EQ(attr(30, 5), kPassiveFrame);  // the back window's interior
+  EXPECT_EQ(attr(11, 10), kPassiveFrame);
   auto before = block(0, 1, 80, 12);
   auto beforeAttrs = screenAttrs();
 
@@ -136,7 +146,7 @@ TEST_F(Windows, DraggingTheTitleMovesTheWindowAndUncoversWhatWasBehind) {
   EXPECT_EQ(w->getBounds(), TRect(15, 9, 45, 15));
   EXPECT_EQ(text(15, 10, 2), "╔═");
   EXPECT_EQ(text(5, 3, 10), repeat("░", 10));
-  EXPECT_EQ(attr(5, 3), entry(1));
+  EXPECT_EQ(attr(5, 3), kDesktop);
 
   // A drag never lifts the top line above the desktop, nor the window out of reach.
   host.pushDrag(20, 10, 20, 0);
@@ -426,9 +436,9 @@ TEST_F(Windows, StandardScrollBarsSitOnTheFrameInTheWindowsColours) {
   EXPECT_TRUE(h->options & ofPostProcess);
   w->redraw();
   EXPECT_EQ(text(29, 2, 1), "▲");
-  EXPECT_EQ(attr(29, 2), entry(20));  // cyan window colour 5
-  EXPECT_EQ(attr(29, 4), entry(19));  // colour 4
-  EXPECT_EQ(attr(0, 1), entry(17));   // the frame in the cyan window's colour 2
+  EXPECT_EQ(attr(29, 2), kCyanScrollBar);  // cyan window colour 5
+  EXPECT_EQ(attr(29, 4), kCyanScrollBar);  // colour 4
+  EXPECT_EQ(attr(0, 1), kCyanActiveFrame);   // the frame in the cyan window's colour 2
   h->setParams(0, 0, 10, 5, 1);
   host.pushKey(kbRight);  // nothing else takes it: the keyboard bar does
   runApp();
@@ -445,8 +455,8 @@ TEST_F(Windows, StandardScrollBarsSitOnTheFrameInTheWindowsColours) {
   d->insert(bar);
   desktop->insert(d);
   EXPECT_EQ(text(43, 10, 3), "◄■▒");
-  EXPECT_EQ(attr(43, 10), entry(36));
-  EXPECT_EQ(attr(45, 10), entry(35));
+  EXPECT_EQ(attr(43, 10), kDialogScrollBar);
+  EXPECT_EQ(attr(45, 10), kDialogScrollBar);
 }
 
 TEST_F(Windows, TabMovesTheFocusBetweenTheControlsOfAWindow) {
@@ -476,8 +486,8 @@ TEST_F(Windows, SwitchingTheScreenModeScalesWindowsThatFollowTheDesktop) {
   EXPECT_EQ(scaled->getBounds(), TRect(0, 0, 40, 25));
   EXPECT_EQ(fixed->getBounds(), TRect(1, 1, 23, 11));
   EXPECT_EQ(text(0, 25, 1), "└");
-  EXPECT_EQ(attr(40, 26), shadowAttr);  // a 1x1 shadow in the 8x8 mode
-  EXPECT_EQ(attr(41, 26), entry(1));
+  EXPECT_EQ(attr(40, 26), kShadow);  // a 1x1 shadow in the 8x8 mode
+  EXPECT_EQ(attr(41, 26), kDesktop);
   app->setScreenMode(screenMode ^ smFont8x8);
   EXPECT_EQ(scaled->getBounds(), TRect(0, 0, 40, 12));
 }
