@@ -4,9 +4,10 @@
 
 #include "accessories/asciitab.h"
 #include "accessories/calc.h"
-#include "app/democmds.h"
+#include "app/accessorycmds.h"
 #include "app/editdialogs.h"
-#include "app/formcmds.h"
+#include "app/filecmds.h"
+#include "app/optioncmds.h"
 #include "buffers/buffers.h"
 #include "editors/editors.h"
 #include "framework/button.h"

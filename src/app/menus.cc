@@ -1,7 +1,8 @@
 // The application's menu bar and status line.
-#include "app/democmds.h"
+#include "app/accessorycmds.h"
 #include "app/editorapp.h"
-#include "app/formcmds.h"
+#include "app/filecmds.h"
+#include "app/optioncmds.h"
 #include "editors/commands.h"
 #include "framework/menus.h"
 #include "framework/statusline.h"

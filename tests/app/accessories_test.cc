@@ -10,7 +10,7 @@
 #include "accessories/calc.h"
 #include "accessories/calendar.h"
 #include "accessories/puzzle.h"
-#include "app/democmds.h"
+#include "app/accessorycmds.h"
 #include "editors/editor.h"
 #include "framework/window.h"
 #include "support/app/app_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/formcmds.h"
+#include "app/filecmds.h"
 #include "framework/window.h"
 #include "support/app/app_fixture.h"
 

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/democmds.h"
-#include "app/formcmds.h"
+#include "app/accessorycmds.h"
 #include "editors/commands.h"
 #include "framework/window.h"
 #include "support/app/app_fixture.h"

@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "app/editdialogs.h"
-#include "app/formcmds.h"
 #include "editors/editors.h"
+#include "framework/button.h"
 #include "framework/cluster.h"
 #include "framework/dialog.h"
 #include "framework/filedialog.h"
 #include "framework/history.h"
 #include "framework/inputline.h"
 #include "framework/label.h"
-#include "framework/button.h"
 #include "support/app/app_fixture.h"
 #include "support/editors/editor_support.h"
 #include "support/platform/tempdir.h"

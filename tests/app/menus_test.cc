@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/democmds.h"
-#include "app/formcmds.h"
+#include "app/accessorycmds.h"
+#include "app/filecmds.h"
+#include "app/optioncmds.h"
 #include "editors/commands.h"
 #include "framework/statusline.h"
 #include "framework/window.h"

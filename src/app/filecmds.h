@@ -1,6 +1,6 @@
 #pragma once
-// The application's file and clipboard commands, and the start-up information box
-// that the application queues for itself.
+// The commands of the File menu, and Show clipboard of the Edit menu. All are below 256
+// and so can be disabled.
 
 #include <cstdint>
 
@@ -9,4 +9,3 @@ inline constexpr uint16_t cmNew = 101;
 inline constexpr uint16_t cmChangeDir = 102;
 inline constexpr uint16_t cmDosShell = 103;
 inline constexpr uint16_t cmShowClip = 105;
-inline constexpr uint16_t cmAboutBox = 2000;
