@@ -156,8 +156,6 @@ void onStopSignal(int) {
   errno = saved;
 }
 
-void restoreAtExit() { restoreOwner(); }
-
 constexpr int kFatalSignals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kEndSignals[] = {SIGHUP, SIGTERM};
 constexpr int kNotifySignals[] = {SIGWINCH, SIGCONT};
@@ -327,8 +325,8 @@ TerminalPlatform::TerminalPlatform(TerminalOptions options)
     install(SIGTSTP, onStopSignal, SA_RESTART);
     static bool exitHooks = false;
     if (!exitHooks) {
-      std::atexit(restoreAtExit);
-      std::at_quick_exit(restoreAtExit);
+      std::atexit(restoreOwner);
+      std::at_quick_exit(restoreOwner);
       exitHooks = true;
     }
     t.signals = true;
