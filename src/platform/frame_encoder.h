@@ -1,20 +1,18 @@
 #pragma once
 // Turns screen frames into the bytes that show them on an xterm-style terminal.
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/cell_writer.h"
+#include "platform/encoder_screens.h"
+#include "platform/row_shifter.h"
+#include "platform/run_orderer.h"
 #include "platform/screen.h"
+#include "platform/scroll_planner.h"
+#include "platform/sgr_writer.h"
 
 namespace platform {
-
-enum class ColorMode : uint8_t {
-  Mono,       // no colours: bold, faint, underline, reverse and blink only
-  Ansi16,     // the 16 ANSI colours
-  TrueColor,  // the VGA palette as 24-bit colours
-};
 
 struct EncoderOptions {
   ColorMode color = ColorMode::Ansi16;
@@ -66,111 +64,31 @@ class FrameEncoder {
   static constexpr size_t kSyncThreshold = 1024;
 
  private:
-  using Key = uint32_t;  // a cell as it looks: glyph and style; kUnknown matches nothing
-  static constexpr Key kUnknown = 0x10000;
-  // Where the terminal's cursor is and which style is in effect (-1: unknown).
-  struct Pen {
-    int x = -1;
-    int y = -1;
-    int sgr = -1;
-  };
-  struct Run {  // changed cells [x0, x1) of row y
-    int y, x0, x1;
-  };
-  // A cursor move: an absolute position, or a vertical step and a horizontal one.
-  struct Move {
-    enum Vertical : uint8_t { Stay, LineFeed, Down, ReverseIndex, Up, Row };
-    enum Horizontal : uint8_t { Keep, Return, Column, ReturnRight, Right, Backspace, Left };
-    bool absolute = true;
-    Vertical v = Stay;
-    Horizontal h = Keep;
-    int cost = 0;
-  };
+  // The steps of encode(), in order.
+  void forgetTerminal(int width, int height, encoding::AppendSink& body);
+  int keyRows(const ScreenBuffer& frame);
+  void scrollBands(const encoding::NextFrame& next, int changedRows, encoding::AppendSink& body);
+  void shiftRows(const encoding::NextFrame& next);
+  void takeAsShown(const encoding::NextFrame& next);
+  void finish(const encoding::CellWriter& cells, const Cursor* cursor, std::string& out);
 
-  Key keyOf(Cell cell) const;
-  static bool isBlank(Key key) { return (key & 0xFF) == ' '; }
-  bool sgrFits(int sgr, Key key) const;
-  void appendSgr(std::string& out, int from, int to) const;
-  int sgrCost(int from, int to) const;
-  // The rows of the scroll region in effect.
-  int marginTop() const { return marginBottom_ < 0 ? 0 : marginTop_; }
-  int marginBottom() const { return marginBottom_ < 0 ? height_ - 1 : marginBottom_; }
-  Move planMove(const Pen& pen, int toX, int toY) const;
-  void appendMove(std::string& out, const Pen& pen, int toX, int toY) const;
-  void moveTo(std::string& out, Pen& pen, int x, int y) const;
-  int moveCost(Pen& pen, int x, int y) const;
-  void writeCell(std::string& out, Pen& pen, int x, int y) const;
-  // Writes a run, after the shift of its row if that is still to be sent (done[y]).
-  void writeRun(std::string& out, Pen& pen, const Run& run, std::vector<char>& done) const;
-  void writeRunsFrom(std::string& out, size_t from);
-  void writeRuns(std::string& out, const Cursor* cursor);
-
-  // What scrollBand needs of row y of the frame: its bytes on the wire (per cell in
-  // nextBytes_, in all) and its blanks by background; and, apart, its hash.
-  struct RowStudy {
-    long bytes;
-    std::array<int, 8> blanks;
-  };
-  const RowStudy& study(int y);
-  uint64_t hashOf(int y);
-  // The glyph bytes of row y of the frame over shown row `shown`.
-  long rowCost(int y, int shown);
-  void markChangedRows();
-  bool scrollBand(std::string& out);
-  void setMargins(std::string& out, int top, int bottom);
-  void applyScroll(std::string& out, int top, int bottom, int shift, int fillBg);
-  bool shiftRow(int y);
-  void shiftShown(int y, int x, int count, bool insert);
+  void applyScroll(const ScreenBuffer& frame, const encoding::ScrollPlan& plan, encoding::AppendSink& body);
+  void setMargins(int top, int bottom, encoding::AppendSink& body);
+  int markChangedRows(const encoding::NextFrame& next);
 
   EncoderOptions options_;
-  struct SgrCostEntry {
-    uint32_t key = UINT32_MAX;
-    int cost = 0;
-  };
-  mutable std::array<SgrCostEntry, 256> sgrCosts_;
-  uint8_t style_[256] = {};  // the style each attribute is shown in
-  int blankMask_ = 0x70;     // what of a style a blank shows
-  bool full_ = true;         // nothing of the terminal is known: draw everything
-  int width_ = 0;
-  int height_ = 0;
-  // The scroll region set on the terminal, rows marginTop_ to marginBottom_; -1: none,
-  // the whole screen scrolls.
-  int marginTop_ = 0;
-  int marginBottom_ = -1;
-  const ScreenBuffer* frame_ = nullptr;  // the frame being encoded
-  std::vector<Cell> lastCells_;  // the last frame as given
-  std::vector<Key> next_;        // keys of the frame being encoded (then of the last one)
-  std::vector<Key> shown_;       // what the terminal shows
-  Pen pen_;
+  encoding::SgrWriter sgr_;
+  bool full_ = true;  // nothing of the terminal is known: draw everything
+  encoding::ShownScreen shown_;
   int cursorVisible_ = -1;  // -1: unknown
   int cursorShape_ = -1;
-  std::string body_;
-  std::string scratch_;
-  mutable std::string gap_;
-  std::vector<Run> runs_;
-  std::vector<int> order_, bestOrder_;
-  // A row's shift: at most a DCH and an ICH, sent before the row's first run.
-  struct CharShift {
-    int x = 0;
-    int count = 0;  // 0: none
-    bool insert = false;
-  };
-  std::vector<std::array<CharShift, 2>> shifts_;
-  std::vector<char> shiftDone_, trialDone_;
-  std::vector<char> rowChanged_;
-  // Hashes of the rows shown, valid where shownKnown_ (no cell is unknown), and the
-  // study of this frame's rows, made when first needed.
-  std::vector<uint64_t> shownHash_, hash_;
-  std::vector<char> shownKnown_, studied_, hashed_;
-  std::vector<RowStudy> studies_;
-  std::vector<uint8_t> nextBytes_;
-  // Working rows of scrollBand, kept to spare allocations.
-  std::vector<long> d0_, gain_, prefix_, fillSaved_;
-  std::vector<int> fillBg_, votes_, rowDigits_;
+  std::vector<Cell> lastCells_;      // the last frame as given
+  std::vector<encoding::Key> next_;  // keys of the frame being encoded (then of the last one)
+  std::vector<char> rowChanged_;     // rows of the frame being encoded that differ from the shown
+  encoding::ScrollPlanner scrolls_;
+  encoding::RowShifter shifter_;
+  encoding::RunOrderer runs_;
+  std::string body_;  // the frame's drawing, which the wrapper goes around; kept to spare allocations
 };
-
-// The SGR parameters of a DOS colour (0 to 15) as foreground or background, in the
-// given mode, without the CSI and the final "m"; e.g. "93" or "38;2;255;255;85".
-std::string colorParameters(ColorMode mode, int dosColor, bool background);
 
 }  // namespace platform

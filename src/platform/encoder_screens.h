@@ -1,0 +1,88 @@
+#pragma once
+// The two screens the frame encoder's parts work between: the frame being encoded and
+// what the terminal shows; both compare cells by their keys.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace platform::encoding {
+
+// A cell as it looks: its code page 437 glyph in bits 0 to 7 and the style it is shown
+// in above them (a blank keeps only what of its style shows). kUnknown matches no cell.
+using Key = uint32_t;
+inline constexpr Key kUnknown = 0x10000;
+
+inline bool isBlank(Key key) { return (key & 0xFF) == ' '; }
+
+// The UTF-8 form of a code page 437 glyph.
+struct Glyph {
+  uint8_t size;
+  char bytes[3];
+};
+extern const std::array<Glyph, 256> kGlyphs;
+inline const Glyph& glyphOf(Key key) { return kGlyphs[key & 0xFF]; }
+
+// A row of keys hashed, for finding rows that moved.
+uint64_t hashRow(const Key* keys, int width);
+
+// Where the terminal's cursor is and which style is in effect (-1: unknown).
+struct Pen {
+  int x = -1;
+  int y = -1;
+  int sgr = -1;
+};
+
+// The rows of the scroll region in effect: line feeds and CUD stop or scroll at its
+// bottom, reverse index and CUU at its top.
+struct Margins {
+  int top;
+  int bottom;
+};
+
+// The frame being encoded, as the encoder's parts read it: its cells (for their
+// attributes), their keys, and which rows differ from what the terminal shows.
+struct NextFrame {
+  const ScreenBuffer& cells;
+  const Key* keys;
+  const char* changed;
+
+  int width() const { return cells.width(); }
+  int height() const { return cells.height(); }
+  const Key* row(int y) const { return keys + static_cast<size_t>(y) * cells.width(); }
+};
+
+// ShownScreen is what the terminal shows as far as the encoder knows it: the key of
+// every cell (kUnknown where it is not known), a hash of every row that is known whole,
+// the scroll region set, and the pen. The scroll region stays set between frames.
+struct ShownScreen {
+  int width = 0;
+  int height = 0;
+  std::vector<Key> keys;
+  std::vector<uint64_t> hash;  // valid where known[y]
+  std::vector<char> known;
+  // The scroll region set on the terminal, rows marginTop to marginBottom; -1: none,
+  // the whole screen scrolls.
+  int marginTop = 0;
+  int marginBottom = -1;
+  Pen pen;
+
+  // Nothing of a w x h screen is known, the cursor included; the region is kept.
+  void forget(int w, int h);
+  Key* row(int y) { return keys.data() + static_cast<size_t>(y) * width; }
+  const Key* row(int y) const { return keys.data() + static_cast<size_t>(y) * width; }
+  Margins margins() const { return {marginBottom < 0 ? 0 : marginTop, marginBottom < 0 ? height - 1 : marginBottom}; }
+
+  // Rows top to bottom as a scroll by `shift` rows (up when positive) leaves them; the
+  // rows it brings in show `fill`.
+  void scroll(int top, int bottom, int shift, Key fill);
+  // A DCH or ICH of `count` cells at (x, y): the cells it brings in are unknown.
+  void shiftCells(int y, int x, int count, bool insert);
+  // Row y shows `keys`, whose hash is `rowHash`.
+  void showRow(int y, const Key* rowKeys, uint64_t rowHash);
+};
+
+}  // namespace platform::encoding

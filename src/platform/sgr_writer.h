@@ -1,0 +1,69 @@
+#pragma once
+// The styles the frame encoder shows attributes in, and the SGR sequences that set them.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/encoder_screens.h"
+#include "platform/encoder_sink.h"
+#include "platform/screen.h"
+
+namespace platform {
+
+enum class ColorMode : uint8_t {
+  Mono,       // no colours: bold, faint, underline, reverse and blink only
+  Ansi16,     // the 16 ANSI colours
+  TrueColor,  // the VGA palette as 24-bit colours
+};
+
+// The SGR parameters of a DOS colour (0 to 15) as foreground or background, in the
+// given mode, without the CSI and the final "m"; e.g. "93" or "38;2;255;255;85".
+std::string colorParameters(ColorMode mode, int dosColor, bool background);
+
+namespace encoding {
+
+// SgrWriter knows the style each attribute is shown in, in its colour mode, and writes
+// the SGR that takes the terminal from one style to another (from -1: unknown): the
+// shorter of changing what differs and resetting first. In colour a style is the
+// attribute itself; without colour it keeps what can still be shown. What a change
+// costs is kept in a small cache, read when it is written to a CountSink: the run
+// orderer asks the same few changes again and again.
+class SgrWriter {
+ public:
+  explicit SgrWriter(ColorMode mode = ColorMode::Ansi16);
+
+  ColorMode mode() const { return mode_; }
+  int styleOf(uint8_t attr) const { return style_[attr]; }
+
+  // A blank keeps only what of its style shows, so that blanks match more often.
+  Key keyOf(Cell cell) const {
+    uint8_t ch = cellChar(cell);
+    if (ch == 0) ch = ' ';
+    int style = style_[cellAttr(cell)];
+    if (ch == ' ') style &= blankMask_;
+    return static_cast<Key>(style) << 8 | ch;
+  }
+  // Whether the terminal, in style `sgr`, shows the cell of `key` as it should.
+  bool fits(int sgr, Key key) const {
+    if (sgr < 0) return false;
+    const int style = static_cast<int>(key >> 8);
+    return isBlank(key) ? (sgr & blankMask_) == style : sgr == style;
+  }
+
+  void write(AppendSink& sink, int from, int to) const;
+  void write(CountSink& sink, int from, int to) const;
+
+ private:
+  ColorMode mode_;
+  uint8_t style_[256];
+  int blankMask_;  // what of a style a blank shows
+  struct CostEntry {
+    uint32_t key = UINT32_MAX;
+    size_t cost = 0;
+  };
+  mutable std::array<CostEntry, 256> costs_;
+};
+
+}  // namespace encoding
+}  // namespace platform
