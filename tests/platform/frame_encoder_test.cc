@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/cell_writer.h"
 #include "platform/cp437.h"
+#include "platform/cursor_motion.h"
+#include "platform/encoder_sink.h"
+#include "platform/sgr_writer.h"
 #include "support/counting/allocation_count.h"
 #include "support/platform/terminal_model.h"
 
@@ -561,6 +566,150 @@ TEST(FrameEncoder, EncodingAllocatesNothingOnceWarm) {
   inEncode = 0;
   frames(60);
   EXPECT_EQ(inEncode, 0);
+}
+
+// Every cursor move the encoder can plan, on screens whose row and column numbers have
+// one to four digits and with scroll regions of several kinds: the cost it is planned
+// at is the bytes written for it, counted or appended, and those bytes take the
+// terminal's cursor to the cell, wherever the cursor is known to be.
+TEST(FrameEncoder, EveryPlannedMoveCostsItsBytesAndLandsOnItsCell) {
+  using namespace encoding;
+  const struct {
+    int width, height;
+    std::vector<Margins> regions;
+    int samples;  // 0: every pen and every target
+  } screens[] = {
+      {12, 12, {{0, 11}, {2, 8}, {0, 5}, {6, 11}}, 0},
+      {120, 110, {{0, 109}, {9, 99}, {99, 105}}, 4000},
+      {1024, 1024, {{0, 1023}, {8, 999}}, 4000},
+  };
+  std::mt19937 rng(7);
+  for (const auto& s : screens) {
+    for (const Margins m : s.regions) {
+      TerminalModel term(s.width, s.height);
+      term.feed("\x1b[?7l");
+      if (m.top != 0 || m.bottom != s.height - 1)
+        term.feed("\x1b[" + std::to_string(m.top + 1) + ";" + std::to_string(m.bottom + 1) + "r");
+      auto check = [&](Pen pen, int x, int y) {
+        const Move move = planMove(pen, x, y, m);
+        std::string bytes;
+        AppendSink out(bytes);
+        writeMove(out, move, pen, x, y);
+        CountSink count;
+        writeMove(count, move, pen, x, y);
+        const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height) + " region " +
+                                  std::to_string(m.top) + "-" + std::to_string(m.bottom) + " from " +
+                                  std::to_string(pen.x) + "," + std::to_string(pen.y) + " to " +
+                                  std::to_string(x) + "," + std::to_string(y) + ": " + escaped(bytes);
+        ASSERT_EQ(bytes.size(), static_cast<size_t>(move.cost)) << where;
+        ASSERT_EQ(count.count(), bytes.size()) << where;
+        // Where the pen does not know the cursor, it may be anywhere.
+        term.cursorX = pen.x >= 0 ? pen.x : static_cast<int>(rng() % static_cast<unsigned>(s.width));
+        term.cursorY = pen.y >= 0 ? pen.y : static_cast<int>(rng() % static_cast<unsigned>(s.height));
+        term.feed(bytes);
+        ASSERT_EQ(term.cursorX, x) << where;
+        ASSERT_EQ(term.cursorY, y) << where;
+      };
+      auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n + 1)) - 1; };  // -1 to n - 1
+      if (s.samples == 0) {
+        for (int py = -1; py < s.height; ++py)
+          for (int px = -1; px < s.width; ++px)
+            for (int y = 0; y < s.height; ++y)
+              for (int x = 0; x < s.width; ++x) check({px, py, -1}, x, y);
+      } else {
+        for (int i = 0; i < s.samples; ++i) {
+          Pen pen{any(s.width), any(s.height), -1};
+          // Half the targets near the pen, where the relative moves are.
+          int x = i % 2 && pen.x >= 0 ? std::clamp(pen.x + any(9) - 3, 0, s.width - 1) : any(s.width - 1) + 1;
+          int y = i % 2 && pen.y >= 0 ? std::clamp(pen.y + any(9) - 3, 0, s.height - 1) : any(s.height - 1) + 1;
+          check(pen, x, y);
+        }
+      }
+      ASSERT_TRUE(term.unknown.empty()) << escaped(term.unknown.front());
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// A move by rewriting the cells on the way, or by a cursor sequence, from pens in every
+// style: the count is the bytes written, both leave the same pen, and the terminal
+// shows the same screen with its cursor on the cell.
+TEST(FrameEncoder, AMoveCountsWhatItWritesWhetherItRewritesCellsOrNot) {
+  using namespace encoding;
+  const ScreenBuffer frame = FrameMaker(30, 6, 11).frame;
+  for (ColorMode mode : {ColorMode::Ansi16, ColorMode::TrueColor, ColorMode::Mono}) {
+    const SgrWriter sgr(mode);
+    std::vector<Key> keys;
+    for (int y = 0; y < frame.height(); ++y)
+      for (int x = 0; x < frame.width(); ++x) keys.push_back(sgr.keyOf(frame.at(x, y)));
+    const std::vector<char> changed(static_cast<size_t>(frame.height()), 0);
+    const CellWriter cells({frame, keys.data(), changed.data()}, sgr, {0, frame.height() - 1}, false);
+    FrameEncoder enc({mode});
+    TerminalModel term(frame.width(), frame.height());
+    term.feed("\x1b[?7l" + enc.encode(frame));
+    std::mt19937 rng(5);
+    int rewrites = 0;
+    for (int i = 0; i < 3000; ++i) {
+      auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+      const int y = pick(frame.height()), x = pick(frame.width());
+      const Pen pen{pick(4) ? std::max(0, x - pick(8)) : pick(frame.width()), pick(3) ? y : pick(frame.height()),
+                    pick(5) ? sgr.styleOf(cellAttr(frame.at(pick(frame.width()), y))) : -1};
+      std::string bytes;
+      AppendSink out(bytes);
+      Pen written = pen;
+      cells.moveTo(out, written, x, y);
+      CountSink count;
+      Pen counted = pen;
+      cells.moveTo(count, counted, x, y);
+      const std::string where = "from " + std::to_string(pen.x) + "," + std::to_string(pen.y) + " in " +
+                                std::to_string(pen.sgr) + " to " + std::to_string(x) + "," + std::to_string(y) +
+                                ": " + escaped(bytes);
+      ASSERT_EQ(count.count(), bytes.size()) << where;
+      ASSERT_EQ(counted.x, written.x) << where;
+      ASSERT_EQ(counted.y, written.y) << where;
+      ASSERT_EQ(counted.sgr, written.sgr) << where;
+      rewrites += !bytes.empty() && bytes[0] != '\x1b' && bytes[0] != '\r' && bytes[0] != '\n' && bytes[0] != '\b';
+      std::string setPen;
+      if (pen.sgr >= 0) {
+        AppendSink style(setPen);
+        sgr.write(style, -1, pen.sgr);
+      }
+      term.feed(setPen);
+      term.cursorX = pen.x;
+      term.cursorY = pen.y;
+      term.feed(bytes);
+      Cursor at{x, y, true, CursorShape::Underline};
+      ScreenBuffer expected = frame;
+      expected.cursor = at;
+      term.cursorVisible = true;
+      expectShows(term, expected, mode, where);
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(rewrites, 100);  // the gap is rewritten often enough to be checked
+  }
+}
+
+// Every change of style, from a known style or from none: the cost the cache counts is
+// the bytes written, the first time and again from the cache.
+TEST(FrameEncoder, TheCountedCostOfEveryChangeOfStyleIsItsBytes) {
+  using namespace encoding;
+  for (ColorMode mode : {ColorMode::Ansi16, ColorMode::TrueColor, ColorMode::Mono}) {
+    const SgrWriter sgr(mode);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int from = -1; from < 256; ++from) {
+        for (int attr = 0; attr < 256; ++attr) {
+          const int to = sgr.styleOf(static_cast<uint8_t>(attr));
+          const int start = from < 0 ? -1 : sgr.styleOf(static_cast<uint8_t>(from));
+          std::string bytes;
+          AppendSink out(bytes);
+          sgr.write(out, start, to);
+          CountSink count;
+          sgr.write(count, start, to);
+          ASSERT_EQ(count.count(), bytes.size()) << "from " << start << " to " << to << ": " << escaped(bytes);
+        }
+      }
+    }
+  }
 }
 
 struct EncoderSetup {
