@@ -1,6 +1,7 @@
 #pragma once
 // Writing the changed cells of a frame in the order that costs least.
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/encoder_screens.h"
@@ -31,6 +32,11 @@ class RunOrderer {
     int y, x0, x1;
   };
   class Writer;
+
+  void findBestOrder(const Writer& writer, const Pen& pen, const Cursor* cursor);
+  void writeCheapestFirst(AppendSink& sink, Pen& pen, const Writer& writer, size_t from);
+  size_t putStraysLast(const CellWriter& cells);
+  void writeInOrder(AppendSink& sink, Pen& pen, const Writer& writer, size_t from, size_t to);
 
   std::vector<Run> runs_;
   std::vector<int> order_, bestOrder_;
