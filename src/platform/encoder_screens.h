@@ -81,7 +81,7 @@ struct ShownScreen {
   void scroll(int top, int bottom, int shift, Key fill);
   // A DCH or ICH of `count` cells at (x, y): the cells it brings in are unknown.
   void shiftCells(int y, int x, int count, bool insert);
-  // Row y shows `keys`, whose hash is `rowHash`.
+  // Row y shows rowKeys, whose hash is rowHash.
   void showRow(int y, const Key* rowKeys, uint64_t rowHash);
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/cell_writer.h"
 #include "platform/cursor_motion.h"
 #include "platform/encoder_sink.h"
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/cell_writer.h"
 #include "platform/encoder_screens.h"
 #include "platform/row_shifter.h"
 #include "platform/run_orderer.h"
@@ -13,6 +12,9 @@
 #include "platform/sgr_writer.h"
 
 namespace platform {
+namespace encoding {
+class CellWriter;
+}
 
 struct EncoderOptions {
   ColorMode color = ColorMode::Ansi16;
@@ -40,6 +42,9 @@ struct EncoderOptions {
 // full-screen mode must reset it (CSI r). A frame that changes nothing, cursor
 // included, encodes to nothing. After invalidate(), or when the frame's size differs,
 // the next frame is drawn in full.
+// encode() runs the steps; the parts beside it do the work: the scroll planner, the
+// row shifter, the run orderer, the cell writer with cursor motion, and the SGR
+// writer, over a sink that appends bytes or only counts them.
 class FrameEncoder {
  public:
   explicit FrameEncoder(EncoderOptions options = {}) { setOptions(options); }

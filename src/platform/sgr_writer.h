@@ -33,7 +33,6 @@ class SgrWriter {
  public:
   explicit SgrWriter(ColorMode mode = ColorMode::Ansi16);
 
-  ColorMode mode() const { return mode_; }
   int styleOf(uint8_t attr) const { return style_[attr]; }
 
   // A blank keeps only what of its style shows, so that blanks match more often.
