@@ -22,11 +22,6 @@ void CellWriter::moveTo(Sink& sink, Pen& pen, int x, int y) const {
 }
 
 template <class Sink>
-void CellWriter::setStyle(Sink& sink, Pen& pen, int x, int y) const {
-  if (!sgr_.fits(pen.sgr, frame_.row(y)[x])) changeStyle(sink, pen, x, y);
-}
-
-template <class Sink>
 void CellWriter::changeStyle(Sink& sink, Pen& pen, int x, int y) const {
   const int style = styleAt(x, y);
   sgr_.write(sink, pen.sgr, style);
@@ -53,8 +48,8 @@ void CellWriter::writeCells(Sink& sink, Pen& pen, int y, int x0, int x1) const {
 
 template void CellWriter::moveTo(AppendSink&, Pen&, int, int) const;
 template void CellWriter::moveTo(CountSink&, Pen&, int, int) const;
-template void CellWriter::setStyle(AppendSink&, Pen&, int, int) const;
-template void CellWriter::setStyle(CountSink&, Pen&, int, int) const;
+template void CellWriter::changeStyle(AppendSink&, Pen&, int, int) const;
+template void CellWriter::changeStyle(CountSink&, Pen&, int, int) const;
 template void CellWriter::writeCells(AppendSink&, Pen&, int, int, int) const;
 template void CellWriter::writeCells(CountSink&, Pen&, int, int, int) const;
 

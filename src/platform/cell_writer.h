@@ -27,7 +27,9 @@ class CellWriter {
   void moveTo(Sink& sink, Pen& pen, int x, int y) const;
   // The SGR that cell (x, y) needs, unless the pen's style shows it already.
   template <class Sink>
-  void setStyle(Sink& sink, Pen& pen, int x, int y) const;
+  void setStyle(Sink& sink, Pen& pen, int x, int y) const {
+    if (!sgr_.fits(pen.sgr, frame_.row(y)[x])) changeStyle(sink, pen, x, y);
+  }
   // Writes cells [x0, x1) of row y, the cursor being at (x0, y).
   template <class Sink>
   void writeCells(Sink& sink, Pen& pen, int y, int x0, int x1) const;

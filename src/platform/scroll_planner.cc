@@ -121,10 +121,15 @@ std::optional<ScrollPlan> ScrollPlanner::plan(const NextFrame& next, const Shown
     int bg = -1;
     if (backgroundErase) {
       std::array<int, 8> count{};
-      for (int y = first; y < first + n; ++y)
-        for (int b = 0; b < 8; ++b) count[b] += study(next, y).blanks[b];
+      for (int y = first; y < first + n; ++y) {
+        const RowStudy& row = study(next, y);
+        for (int b = 0; b < 8; ++b) count[b] += row.blanks[b];
+      }
       bg = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
-      for (int y = first; y < first + n; ++y) saved += d0[y] - (study(next, y).bytes - study(next, y).blanks[bg]);
+      for (int y = first; y < first + n; ++y) {
+        const RowStudy& row = study(next, y);
+        saved += d0[y] - (row.bytes - row.blanks[bg]);
+      }
       // A change of background before the scroll, unless the pen has it already.
       if (penSgr < 0 || (penSgr >> 4 & 7) != bg) saved -= 6;
     } else {

@@ -37,11 +37,10 @@ class SgrWriter {
 
   // A blank keeps only what of its style shows, so that blanks match more often.
   Key keyOf(Cell cell) const {
-    uint8_t ch = cellChar(cell);
-    if (ch == 0) ch = ' ';
-    int style = style_[cellAttr(cell)];
-    if (ch == ' ') style &= blankMask_;
-    return static_cast<Key>(style) << 8 | ch;
+    const unsigned ch = cellChar(cell);
+    const bool blank = ch == 0 || ch == ' ';  // NUL shows as a blank
+    const unsigned style = style_[cellAttr(cell)] & (blank ? blankMask_ : 0xFF);
+    return style << 8 | (blank ? ' ' : ch);
   }
   // Whether the terminal, in style `sgr`, shows the cell of `key` as it should.
   bool fits(int sgr, Key key) const {
