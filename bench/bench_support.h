@@ -17,14 +17,15 @@ namespace quillbench {
 // 39 characters, made by a fixed linear congruential generator, cut at 65520 bytes.
 inline std::string benchText() {
   static const char* const words[] = {
-      "alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel", "india", "juliet",
-      "kilo", "lima", "mike", "november", "oscar", "papa", "quebec", "romeo", "sierra", "tango",
-      "uniform", "victor", "whiskey", "xray", "yankee", "zulu", "window", "menu", "dialog",
-      "desktop", "editor", "buffer", "cursor", "screen", "mouse", "key", "line", "file", "text",
-      "view", "group", "stream", "scroll", "page", "frame", "border", "title", "status", "clock",
-      "calc", "note", "find", "replace", "undo", "redo", "copy", "paste", "cut", "block", "mark",
-      "indent", "tab", "space", "word", "char", "byte", "open", "close", "save", "load", "quit",
-      "help", "zoom", "tile", "cascade", "next", "prev", "move", "size"};
+      "alpha",  "bravo",  "charlie", "delta",  "echo",     "foxtrot", "golf",   "hotel",   "india",
+      "juliet", "kilo",   "lima",    "mike",   "november", "oscar",   "papa",   "quebec",  "romeo",
+      "sierra", "tango",  "uniform", "victor", "whiskey",  "xray",    "yankee", "zulu",    "window",
+      "menu",   "dialog", "desktop", "editor", "buffer",   "cursor",  "screen", "mouse",   "key",
+      "line",   "file",   "text",    "view",   "group",    "stream",  "scroll", "page",    "frame",
+      "border", "title",  "status",  "clock",  "calc",     "note",    "find",   "replace", "undo",
+      "redo",   "copy",   "paste",   "cut",    "block",    "mark",    "indent", "tab",     "space",
+      "word",   "char",   "byte",    "open",   "close",    "save",    "load",   "quit",    "help",
+      "zoom",   "tile",   "cascade", "next",   "prev",     "move",    "size"};
   const size_t wordCount = sizeof words / sizeof words[0];
   uint32_t seed = 20240601;
   auto below = [&seed](uint32_t n) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "editors/editors.h"
 #include "framework/application.h"
 #include "framework/desktop.h"
@@ -19,9 +20,7 @@
 #include "platform/frame_encoder.h"
 #include "platform/headless.h"
 #include "platform/keycodes.h"
-#include "bench_support.h"
 #include "support/counting/allocation_count.h"
-
 
 namespace {
 
@@ -135,7 +134,8 @@ void delete1000(Screen& screen) {
 void perKey(benchmark::State& state, long allocs) {
   const double keys = 1000.0 * static_cast<double>(state.iterations());
   state.counters["allocs/key"] = benchmark::Counter(static_cast<double>(allocs) / keys);
-  state.counters["per key"] = benchmark::Counter(keys, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per key"] =
+      benchmark::Counter(keys, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Type1000(benchmark::State& state) {
@@ -285,7 +285,8 @@ void BM_SearchWholeWordRejects(benchmark::State& state) {
   for (size_t at = text.find("cat"); at + 3 < text.size(); at = text.find("cat", at + 1)) ++rejected;
   for (auto _ : state) {
     s.e.setCurPtr(0, 0);
-    if (!s.e.search("cat", efWholeWordsOnly) || s.e.selEnd != s.e.bufLen) state.SkipWithError("not at the end");
+    if (!s.e.search("cat", efWholeWordsOnly) || s.e.selEnd != s.e.bufLen)
+      state.SkipWithError("not at the end");
   }
   state.counters["rejected"] = static_cast<double>(rejected);
   state.SetBytesProcessed(state.iterations() * s.e.bufLen);
@@ -314,7 +315,8 @@ void BM_ReplaceAllShrinkThenGrow(benchmark::State& state) {
   int64_t matches = 0;
   for (size_t at = before.find("e "); at != std::string::npos; at = before.find("e ", at + 2)) ++matches;
   replaceAll("e ", "\x01");
-  if (e.bufLen != before.size() - static_cast<size_t>(matches)) state.SkipWithError("not every match was replaced");
+  if (e.bufLen != before.size() - static_cast<size_t>(matches))
+    state.SkipWithError("not every match was replaced");
   replaceAll("\x01", "e ");
   for (auto _ : state) {
     replaceAll("e ", "\x01");
@@ -323,8 +325,9 @@ void BM_ReplaceAllShrinkThenGrow(benchmark::State& state) {
   e.setCurPtr(0, 0);
   if (std::string(e.buffer + e.gapLen, e.bufLen) != before) state.SkipWithError("the text did not come back");
   state.counters["matches"] = static_cast<double>(matches);
-  state.counters["per replace-all"] = benchmark::Counter(2.0 * static_cast<double>(state.iterations()),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per replace-all"] =
+      benchmark::Counter(2.0 * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReplaceAllShrinkThenGrow)->Unit(benchmark::kMillisecond);
 

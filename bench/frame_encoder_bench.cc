@@ -24,8 +24,8 @@ void put(ScreenBuffer& s, int x, int y, const std::string& text, uint8_t attr) {
 
 // Lines like those of the benchmark file: a line number, then words, 39 characters.
 std::vector<std::string> makeText() {
-  static const char* words[] = {"alpha", "bravo", "window", "menu", "dialog", "editor", "buffer",
-                                "cursor", "screen", "scroll", "page", "frame", "status", "clock"};
+  static const char* words[] = {"alpha",  "bravo",  "window", "menu", "dialog", "editor", "buffer",
+                                "cursor", "screen", "scroll", "page", "frame",  "status", "clock"};
   std::vector<std::string> lines;
   unsigned s = 20240601;
   for (int n = 1; n <= kLines; ++n) {
@@ -55,7 +55,8 @@ struct EditorScreen {
   void draw() {
     put(s, 0, 0, std::string(kW, ' '), 0x70);
     put(s, 2, 0, "File  Edit  Search  Windows  Options", 0x70);
-    for (int x : {2, 8, 14, 22, 31}) put(s, x, 0, std::string(1, static_cast<char>(cellChar(s.at(x, 0)))), 0x74);
+    for (int x : {2, 8, 14, 22, 31})
+      put(s, x, 0, std::string(1, static_cast<char>(cellChar(s.at(x, 0)))), 0x74);
     put(s, 0, 1, "\xC9" + std::string(kW - 2, '\xCD') + "\xBB", 0x1F);
     put(s, 34, 1, " bench-lf.txt ", 0x1F);
     put(s, 3, 1, "[\xFE]", 0x1F);

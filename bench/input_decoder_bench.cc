@@ -29,8 +29,7 @@ void BM_TypedText(benchmark::State& state) {
 
 void BM_KeySequences(benchmark::State& state) {
   std::string keys;
-  while (keys.size() < 4096)
-    keys += "\x1b[1;5D\x1b[17;2~\x1bOP\x1b[3;2~\x1bx\x1b[13;5u\x1b[27;5;13~\x1b[A";
+  while (keys.size() < 4096) keys += "\x1b[1;5D\x1b[17;2~\x1bOP\x1b[3;2~\x1bx\x1b[13;5u\x1b[27;5;13~\x1b[A";
   decodeAll(state, keys);
 }
 

@@ -33,9 +33,9 @@ class FuzzApp : public TApplication {
 };
 
 const uint16_t kKeys[] = {
-    kbLeft, kbRight, kbHome, kbEnd, kbCtrlLeft, kbCtrlRight, kbBack, kbDel, kbIns, kbCtrlY,
-    kbUp, kbDown, kbPgUp, kbPgDn, kbCtrlPgUp, kbCtrlPgDn, kbEnter, kbSpace, kbTab, kbShiftTab,
-    kbEsc, kbAltC, kbAltW, kbAltO, kbCtrlBack, 0x1E61, 0x3062, 0x2E63, 0x0041, 0x0020,
+    kbLeft, kbRight, kbHome, kbEnd,  kbCtrlLeft, kbCtrlRight, kbBack,  kbDel,   kbIns,  kbCtrlY,
+    kbUp,   kbDown,  kbPgUp, kbPgDn, kbCtrlPgUp, kbCtrlPgDn,  kbEnter, kbSpace, kbTab,  kbShiftTab,
+    kbEsc,  kbAltC,  kbAltW, kbAltO, kbCtrlBack, 0x1E61,      0x3062,  0x2E63,  0x0041, 0x0020,
 };
 
 struct Controls {
@@ -97,9 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (kind) {
       case 0:
       case 1:
-      case 2:
-        host.pushKey(kKeys[a % (sizeof kKeys / sizeof kKeys[0])], b & 3);
-        break;
+      case 2: host.pushKey(kKeys[a % (sizeof kKeys / sizeof kKeys[0])], b & 3); break;
       case 3: host.pushMouse(MouseAction::Press, x, y, platform::mbLeftButton, b & 3); break;
       case 4: host.pushMouse(MouseAction::Move, x, y, platform::mbLeftButton); break;
       case 5: host.pushMouse(MouseAction::Release, x, y, 0); break;

@@ -56,7 +56,9 @@ std::string storeOf(const TView* p) {
 std::string sampleDialog() {
   auto* d = new TDialog(TRect(0, 0, 60, 20), "Sample");
   d->standardScrollBar(sbVertical);
-  d->insert(new TStaticText(TRect(2, 1, 30, 3), "\x03" "Centred text\rand more"));
+  d->insert(new TStaticText(TRect(2, 1, 30, 3),
+                            "\x03"
+                            "Centred text\rand more"));
   auto* input = new TInputLine(TRect(12, 4, 30, 5), 20);
   input->setText("hello");
   d->insert(input);
@@ -85,11 +87,13 @@ std::string sampleDesktop() {
 }
 
 std::string sampleMenuBar() {
-  TMenuBar bar(TRect(0, 0, 80, 1),
-               newMenu(newSubMenu("~F~ile", 0,
-                                  newMenu(newItem("~O~pen", "F3", kbF3, 100, 0,
-                                                  newLine(newSubMenu("~M~ore", 0, newMenu(newItem("~D~eep", "", 0, 101, 0)))))),
-                                  newItem("~H~elp", "", kbF1, cmHelp, 0))));
+  TMenuBar bar(
+      TRect(0, 0, 80, 1),
+      newMenu(newSubMenu(
+          "~F~ile", 0,
+          newMenu(newItem("~O~pen", "F3", kbF3, 100, 0,
+                          newLine(newSubMenu("~M~ore", 0, newMenu(newItem("~D~eep", "", 0, 101, 0)))))),
+          newItem("~H~elp", "", kbF1, cmHelp, 0))));
   return storeOf(&bar);
 }
 
@@ -138,9 +142,10 @@ void checkEditors(TView* v) {
 }
 
 std::string sampleStatusLine() {
-  TStatusLine line(TRect(0, 24, 80, 25),
-                   newStatusDef(0, 10, newStatusKey("~Alt-X~ Exit", kbAltX, cmQuit, newStatusKey("", kbF10, cmMenu)),
-                                newStatusDef(11, 0xFFFF, newStatusKey("~F1~ Help", kbF1, cmHelp))));
+  TStatusLine line(
+      TRect(0, 24, 80, 25),
+      newStatusDef(0, 10, newStatusKey("~Alt-X~ Exit", kbAltX, cmQuit, newStatusKey("", kbF10, cmMenu)),
+                   newStatusDef(11, 0xFFFF, newStatusKey("~F1~ Help", kbF1, cmHelp))));
   return storeOf(&line);
 }
 

@@ -46,10 +46,12 @@ class LinesView : public TView {
       int line = vBar->value + y;
       if (line < kLines) {
         char text[96];
-        std::snprintf(text, sizeof text, "Line %3d of the demo window, a little longer than most rows", line + 1);
+        std::snprintf(text, sizeof text, "Line %3d of the demo window, a little longer than most rows",
+                      line + 1);
         std::string s = text;
         int dx = hBar->value;
-        if (dx < static_cast<int>(s.size())) b.moveStr(0, std::string_view(s).substr(static_cast<size_t>(dx)), color);
+        if (dx < static_cast<int>(s.size()))
+          b.moveStr(0, std::string_view(s).substr(static_cast<size_t>(dx)), color);
       }
       writeLine(0, y, size.x, 1, b);
     }
@@ -125,14 +127,14 @@ class DemoApp : public TApplication {
                         newItem("C~o~lors...", "", kbNoKey, cmColors, hcNoContext,
                                 newItem("~C~lose", "Alt-F3", kbAltF3, cmClose, hcNoContext,
                                         newLine(newItem("E~x~it", "Alt-X", kbAltX, cmQuit, hcNoContext))))));
-    TMenuItem* windows =
-        newItem("~S~ize/Move", "Ctrl-F5", kbCtrlF5, cmResize, hcNoContext,
-                newItem("~Z~oom", "F5", kbF5, cmZoom, hcNoContext,
-                        newItem("~T~ile", "", kbNoKey, cmTile, hcNoContext,
-                                newItem("C~a~scade", "", kbNoKey, cmCascade, hcNoContext,
-                                        newItem("~N~ext", "F6", kbF6, cmNext, hcNoContext,
-                                                newItem("~P~revious", "Shift-F6", kbShiftF6, cmPrev,
-                                                        hcNoContext))))));
+    TMenuItem* windows = newItem(
+        "~S~ize/Move", "Ctrl-F5", kbCtrlF5, cmResize, hcNoContext,
+        newItem(
+            "~Z~oom", "F5", kbF5, cmZoom, hcNoContext,
+            newItem("~T~ile", "", kbNoKey, cmTile, hcNoContext,
+                    newItem("C~a~scade", "", kbNoKey, cmCascade, hcNoContext,
+                            newItem("~N~ext", "F6", kbF6, cmNext, hcNoContext,
+                                    newItem("~P~revious", "Shift-F6", kbShiftF6, cmPrev, hcNoContext))))));
     menuBar = new TMenuBar(r, newMenu(newSubMenu("~F~ile", hcNoContext, newMenu(file),
                                                  newSubMenu("~W~indow", hcNoContext, newMenu(windows)))));
   }
@@ -140,15 +142,17 @@ class DemoApp : public TApplication {
   void initStatusLine() override {
     TRect r = getExtent();
     r.a.y = r.b.y - 1;
+    // clang-format off
     statusLine = new TStatusLine(
         r, newStatusDef(0, 0xFFFF,
-                        newStatusKey("~Alt-X~ Exit", kbAltX, cmQuit,
-                                     newStatusKey("~F5~ Zoom", kbF5, cmZoom,
-                                                  newStatusKey("~F6~ Next", kbF6, cmNext,
-                                                               newStatusKey("~Alt-F3~ Close", kbAltF3, cmClose,
-                                                                            newStatusKey("", kbCtrlF5, cmResize,
-                                                                                         newStatusKey("", kbF10, cmMenu)))))),
-                        nullptr));
+               newStatusKey("~Alt-X~ Exit", kbAltX, cmQuit,
+               newStatusKey("~F5~ Zoom", kbF5, cmZoom,
+               newStatusKey("~F6~ Next", kbF6, cmNext,
+               newStatusKey("~Alt-F3~ Close", kbAltF3, cmClose,
+               newStatusKey("", kbCtrlF5, cmResize,
+               newStatusKey("", kbF10, cmMenu)))))),
+               nullptr));
+    // clang-format on
   }
 
   void handleEvent(TEvent& event) override {
@@ -194,6 +198,7 @@ class DemoApp : public TApplication {
   // The colour dialog on the program's own palette; OK puts the edited copy in force
   // and redraws everything in it.
   void colors() {
+    // clang-format off
     TColorGroup* groups = colorGroup(
         "Desktop", colorItem("Background", 1),
         colorGroup("Menus",
@@ -204,6 +209,7 @@ class DemoApp : public TApplication {
                               colorGroup("Cyan window", windowItems(16),
                                          colorGroup("Gray window", windowItems(24),
                                                     colorGroup("Dialog", dialogItems()))))));
+    // clang-format on
     auto* d = static_cast<TColorDialog*>(validView(new TColorDialog(TPalette(), groups)));
     if (!d) return;
     d->setData(&getPalette());
@@ -216,15 +222,19 @@ class DemoApp : public TApplication {
   }
 
   static TColorItem* windowItems(uint8_t first) {
+    // clang-format off
     return colorItem("Frame passive", first, colorItem("Frame active", first + 1,
            colorItem("Frame icons", first + 2, colorItem("Scroll bar page", first + 3,
            colorItem("Scroll bar icons", first + 4, colorItem("Text", first + 5))))));
+    // clang-format on
   }
 
   static TColorItem* dialogItems() {
+    // clang-format off
     return colorItem("Frame/background", 33, colorItem("Frame icons", 34, colorItem("Static text", 37,
            colorItem("Button normal", 41, colorItem("Button default", 42, colorItem("Button selected", 43,
            colorItem("Button shortcut", 45, colorItem("Button shadow", 46))))))));
+    // clang-format on
   }
 
   int count_ = 0;

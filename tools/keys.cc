@@ -21,6 +21,7 @@ struct Named {
   const char* name;
 };
 
+// clang-format off
 constexpr Named kNames[] = {
     {kbEsc, "Esc"}, {0x0100, "Alt+Esc"}, {kbBack, "Backspace"}, {kbCtrlBack, "Ctrl+Backspace"},
     {kbAltBack, "Alt+Backspace"}, {kbTab, "Tab"}, {kbShiftTab, "Shift+Tab"},
@@ -39,7 +40,9 @@ constexpr Named kNames[] = {
     {kbAltDel, "Alt+Del"}, {kbCtrlIns, "Ctrl+Ins"}, {kbShiftIns, "Shift+Ins"},
     {kbCtrlDel, "Ctrl+Del"}, {kbShiftDel, "Shift+Del"},
 };
+// clang-format on
 
+// clang-format off
 constexpr uint16_t kFunctionKeys[4][12] = {
     {kbF1, kbF2, kbF3, kbF4, kbF5, kbF6, kbF7, kbF8, kbF9, kbF10, kbF11, kbF12},
     {kbShiftF1, kbShiftF2, kbShiftF3, kbShiftF4, kbShiftF5, kbShiftF6, kbShiftF7, kbShiftF8,
@@ -49,6 +52,7 @@ constexpr uint16_t kFunctionKeys[4][12] = {
     {kbAltF1, kbAltF2, kbAltF3, kbAltF4, kbAltF5, kbAltF6, kbAltF7, kbAltF8, kbAltF9,
      kbAltF10, kbAltF11, kbAltF12},
 };
+// clang-format on
 
 // The key's name in code page 437: "Shift+F6", "Ctrl+Q", "Alt+X", 'a'; "?" when the
 // code is none of the keyboard's.
@@ -92,14 +96,14 @@ std::string describe(const InputEvent& e) {
   char buf[160];
   switch (e.kind) {
     case InputEvent::Kind::Key:
-      std::snprintf(buf, sizeof buf, "key   %04X  %-16s shift: %s", e.keyCode,
-                    keyName(e.keyCode).c_str(), shiftName(e.shiftState).c_str());
+      std::snprintf(buf, sizeof buf, "key   %04X  %-16s shift: %s", e.keyCode, keyName(e.keyCode).c_str(),
+                    shiftName(e.shiftState).c_str());
       return buf;
     case InputEvent::Kind::Mouse: {
       static const char* const kActions[] = {"press", "release", "move", "wheel up", "wheel down"};
       std::snprintf(buf, sizeof buf, "mouse %-10s at %d,%d  buttons: %s  shift: %s",
-                    kActions[static_cast<int>(e.mouseAction)], e.x, e.y,
-                    buttonsName(e.buttons).c_str(), shiftName(e.shiftState).c_str());
+                    kActions[static_cast<int>(e.mouseAction)], e.x, e.y, buttonsName(e.buttons).c_str(),
+                    shiftName(e.shiftState).c_str());
       return buf;
     }
     case InputEvent::Kind::Paste: {
@@ -112,8 +116,7 @@ std::string describe(const InputEvent& e) {
     case InputEvent::Kind::Resize:
       std::snprintf(buf, sizeof buf, "resize to %d x %d", e.width, e.height);
       return buf;
-    case InputEvent::Kind::HangUp:
-      return "hang-up";
+    case InputEvent::Kind::HangUp: return "hang-up";
   }
   return "";
 }
@@ -132,8 +135,7 @@ void draw(ScreenBuffer& screen, const std::deque<std::string>& log, const std::s
   screen.clear(platform::makeCell(' ', kText));
   put(screen, 0, 0, std::string(static_cast<size_t>(screen.width()), ' '), kBar);
   char title[96];
-  std::snprintf(title, sizeof title, " Quill key check   PID %d   Ctrl+C twice quits",
-                platform::processId());
+  std::snprintf(title, sizeof title, " Quill key check   PID %d   Ctrl+C twice quits", platform::processId());
   put(screen, 0, 0, title, kBar);
   put(screen, 1, 1, status, kNote);
   int y = screen.height() - 1;

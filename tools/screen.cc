@@ -31,15 +31,9 @@ std::string describe(const InputEvent& e) {
                     e.x, e.y, e.buttons);
       break;
     }
-    case InputEvent::Kind::Paste:
-      std::snprintf(buf, sizeof buf, "paste %zu bytes", e.text.size());
-      break;
-    case InputEvent::Kind::Resize:
-      std::snprintf(buf, sizeof buf, "resize %dx%d", e.width, e.height);
-      break;
-    case InputEvent::Kind::HangUp:
-      std::snprintf(buf, sizeof buf, "hang-up");
-      break;
+    case InputEvent::Kind::Paste: std::snprintf(buf, sizeof buf, "paste %zu bytes", e.text.size()); break;
+    case InputEvent::Kind::Resize: std::snprintf(buf, sizeof buf, "resize %dx%d", e.width, e.height); break;
+    case InputEvent::Kind::HangUp: std::snprintf(buf, sizeof buf, "hang-up"); break;
   }
   return buf;
 }
@@ -71,7 +65,8 @@ void draw(ScreenBuffer& s, const std::string& last) {
     put(s, bx + 6 + 2 * c, by + 3, std::string(1, static_cast<char>('0' + c)) + " ",
         static_cast<uint8_t>(c << 4 | (c == 7 ? 0 : 15)));
   put(s, bx + 2, by + 4, "blink", 0x9E);
-  put(s, bx + 2, by + 5, "glyphs \x01\x03\x04\x05\x06\x07\x08\x09 \x1E\x1F\x10\x11 \xB0\xB1\xB2\xDB \xF0\xF1", 0x1E);
+  put(s, bx + 2, by + 5, "glyphs \x01\x03\x04\x05\x06\x07\x08\x09 \x1E\x1F\x10\x11 \xB0\xB1\xB2\xDB \xF0\xF1",
+      0x1E);
   put(s, bx + 2, by + 7, "last: " + last, 0x1E);
   s.cursor = {bx + 8 + static_cast<int>(last.size()), by + 7, true, CursorShape::Underline};
 

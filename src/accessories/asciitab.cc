@@ -57,10 +57,18 @@ void TTable::handleEvent(TEvent& event) {
     switch (event.keyCode) {
       case kbHome: setCursor(0, 0); break;
       case kbEnd: setCursor(size.x - 1, size.y - 1); break;
-      case kbUp: if (cursor.y > 0) setCursor(cursor.x, cursor.y - 1); break;
-      case kbDown: if (cursor.y < size.y - 1) setCursor(cursor.x, cursor.y + 1); break;
-      case kbLeft: if (cursor.x > 0) setCursor(cursor.x - 1, cursor.y); break;
-      case kbRight: if (cursor.x < size.x - 1) setCursor(cursor.x + 1, cursor.y); break;
+      case kbUp:
+        if (cursor.y > 0) setCursor(cursor.x, cursor.y - 1);
+        break;
+      case kbDown:
+        if (cursor.y < size.y - 1) setCursor(cursor.x, cursor.y + 1);
+        break;
+      case kbLeft:
+        if (cursor.x > 0) setCursor(cursor.x - 1, cursor.y);
+        break;
+      case kbRight:
+        if (cursor.x < size.x - 1) setCursor(cursor.x + 1, cursor.y);
+        break;
       case kbEnter: message(application, evCommand, cmAsciiInsert, focusedChar()); break;
       default: {
         // Typing a character jumps to it; a key without one goes to character 0.

@@ -12,8 +12,8 @@
 // sign.
 //
 // Beyond the keys: Ctrl+Ins hands the number shown, with its sign, to the application
-// (cmCalcCopy) for the clipboard ("Error" is not handed on); pasted digits and operators are taken as typed, and
-// any other pasted character is ignored.
+// (cmCalcCopy) for the clipboard ("Error" is not handed on); pasted digits and operators are taken as typed,
+// and any other pasted character is ignored.
 //
 // TCalculator lays the buttons and the display out; the display, the only selectable
 // view, holds the focus. The click that activates an inactive calculator also presses

@@ -29,8 +29,8 @@ constexpr uint16_t question = mfInformation | mfYesNoCancel;
 uint16_t saveAsDialog(std::string& name) {
   TFileDialogRec rec;
   rec.assign(name);
-  const uint16_t result =
-      execDialog(std::make_unique<TFileDialog>("*.*", "Save file as", "~N~ame", fdOKButton, hlSaveAsName), &rec);
+  const uint16_t result = execDialog(
+      std::make_unique<TFileDialog>("*.*", "Save file as", "~N~ame", fdOKButton, hlSaveAsName), &rec);
   if (result != cmCancel) name = rec.view();
   return result;
 }
@@ -48,32 +48,21 @@ uint16_t replacePrompt(void* info) {
 uint16_t doEditDialog(int dialog, void* info) {
   auto name = [info]() -> std::string& { return *static_cast<std::string*>(info); };
   switch (dialog) {
-    case edOutOfMemory:
-      return messageBox(outOfMemoryText, errorBox);
-    case edReadError:
-      return messageBox("Error reading file %s.", errorBox, {name()});
-    case edWriteError:
-      return messageBox("Error writing file %s.", errorBox, {name()});
-    case edCreateError:
-      return messageBox("Error creating file %s.", errorBox, {name()});
-    case edSaveModify:
-      return messageBox("%s has been modified. Save?", question, {name()});
-    case edSaveUntitled:
-      return messageBox("Save untitled file?", question);
-    case edSaveAs:
-      return saveAsDialog(name());
-    case edFind:
-      return execDialog(createFindDialog(), info);
-    case edSearchFailed:
-      return messageBox("Search string not found.", errorBox);
-    case edReplace:
-      return execDialog(createReplaceDialog(), info);
-    case edReplacePrompt:
-      return replacePrompt(info);
+    case edOutOfMemory: return messageBox(outOfMemoryText, errorBox);
+    case edReadError: return messageBox("Error reading file %s.", errorBox, {name()});
+    case edWriteError: return messageBox("Error writing file %s.", errorBox, {name()});
+    case edCreateError: return messageBox("Error creating file %s.", errorBox, {name()});
+    case edSaveModify: return messageBox("%s has been modified. Save?", question, {name()});
+    case edSaveUntitled: return messageBox("Save untitled file?", question);
+    case edSaveAs: return saveAsDialog(name());
+    case edFind: return execDialog(createFindDialog(), info);
+    case edSearchFailed: return messageBox("Search string not found.", errorBox);
+    case edReplace: return execDialog(createReplaceDialog(), info);
+    case edReplacePrompt: return replacePrompt(info);
     case edFileChanged:
-      return messageBox("%s has been changed on disk. Overwrite?", mfWarning | mfYesButton | mfNoButton, {name()});
-    default:
-      return cmCancel;
+      return messageBox("%s has been changed on disk. Overwrite?", mfWarning | mfYesButton | mfNoButton,
+                        {name()});
+    default: return cmCancel;
   }
 }
 
@@ -89,7 +78,8 @@ uint16_t execDialog(std::unique_ptr<TDialog> p, void* data) {
 namespace {
 
 // An input line of up to 80 characters, its label and, right of it, its history button.
-void insertTextLine(TDialog& d, const TRect& line, const TRect& label, std::string_view text, uint8_t history) {
+void insertTextLine(TDialog& d, const TRect& line, const TRect& label, std::string_view text,
+                    uint8_t history) {
   auto* input = new TInputLine(line, 80);
   d.insert(input);
   d.insert(new TLabel(label, text, input));

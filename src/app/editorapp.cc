@@ -53,8 +53,8 @@ TEditorApp::TEditorApp(const std::vector<std::string>& files) {
   initBuffers();
 
   initProgram();
-  disableCommands({cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind, cmReplace,
-                   cmSearchAgain});
+  disableCommands(
+      {cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind, cmReplace, cmSearchAgain});
   // Before the clipboard is made, so that its editor's lack of memory is reported.
   editorDialog = doEditDialog;
   clipWindow = openEditor("", false);
@@ -87,62 +87,27 @@ void TEditorApp::handleEvent(TEvent& event) {
   TApplication::handleEvent(event);
   if (event.what != evCommand) return;
   switch (event.command) {
-    case cmOpen:
-      fileOpen();
-      break;
-    case cmNew:
-      fileNew();
-      break;
-    case cmChangeDir:
-      changeDir();
-      break;
-    case cmDosShell:
-      dosShell();
-      break;
-    case cmShowClip:
-      showClip();
-      break;
-    case cmTile:
-      tile();
-      break;
-    case cmCascade:
-      cascade();
-      break;
-    case cmAbout:
-      about();
-      break;
-    case cmAboutBox:
-      messageBox(startupText, mfInformation | mfOKButton);
-      break;
-    case cmVideoMode:
-      video();
-      break;
-    case cmColors:
-      colors();
-      break;
-    case cmMouse:
-      mouse();
-      break;
-    case cmCalculator:
-      calculator();
-      break;
-    case cmCalendar:
-      calendar();
-      break;
-    case cmPuzzle:
-      puzzle();
-      break;
-    case cmAsciiTab:
-      asciiTab();
-      break;
+    case cmOpen: fileOpen(); break;
+    case cmNew: fileNew(); break;
+    case cmChangeDir: changeDir(); break;
+    case cmDosShell: dosShell(); break;
+    case cmShowClip: showClip(); break;
+    case cmTile: tile(); break;
+    case cmCascade: cascade(); break;
+    case cmAbout: about(); break;
+    case cmAboutBox: messageBox(startupText, mfInformation | mfOKButton); break;
+    case cmVideoMode: video(); break;
+    case cmColors: colors(); break;
+    case cmMouse: mouse(); break;
+    case cmCalculator: calculator(); break;
+    case cmCalendar: calendar(); break;
+    case cmPuzzle: puzzle(); break;
+    case cmAsciiTab: asciiTab(); break;
     case cmCalcCopy:
       if (event.infoPtr) copyToClipboard(*static_cast<const std::string*>(event.infoPtr));
       break;
-    case cmAsciiInsert:
-      typeIntoEditor(static_cast<char>(event.infoLong));
-      break;
-    default:
-      return;
+    case cmAsciiInsert: typeIntoEditor(static_cast<char>(event.infoLong)); break;
+    default: return;
   }
   clearEvent(event);
 }
@@ -155,7 +120,8 @@ void TEditorApp::hangUp() {
     const std::string& name = w->editor->fileName;
     const std::string kept = w->editor->saveRescueCopy();
     const std::string text = name.empty() ? "The untitled text" : "The changes to " + name;
-    report += kept.empty() ? text + " could not be kept.\n" : text + (name.empty() ? " is in " : " are in ") + kept + ".\n";
+    report += kept.empty() ? text + " could not be kept.\n"
+                           : text + (name.empty() ? " is in " : " are in ") + kept + ".\n";
   });
   // Where the texts went, on the normal screen, should a terminal still be there.
   if (report.empty()) return;
@@ -176,8 +142,8 @@ TEditWindow* TEditorApp::openEditor(std::string_view fileName, bool visible) {
 void TEditorApp::fileOpen() {
   TFileDialogRec name;
   name.assign("*.*");
-  if (execDialog(std::make_unique<TFileDialog>("*.*", "Open file", "~N~ame", fdOpenButton, hlOpenName), &name) !=
-      cmCancel)
+  if (execDialog(std::make_unique<TFileDialog>("*.*", "Open file", "~N~ame", fdOpenButton, hlOpenName),
+                 &name) != cmCancel)
     openEditor(name.view(), true);
 }
 

@@ -18,17 +18,12 @@ std::optional<TEditorApp> editorApp;
 int main(int argc, char** argv) {
   const CommandLine line = parseCommandLine(argc, argv);
   switch (line.action) {
-    case CommandLine::Action::Help:
-      std::fputs(usageText, stdout);
-      return 0;
-    case CommandLine::Action::Version:
-      std::puts("quill 2.54");
-      return 0;
+    case CommandLine::Action::Help: std::fputs(usageText, stdout); return 0;
+    case CommandLine::Action::Version: std::puts("quill 2.54"); return 0;
     case CommandLine::Action::Fail:
       std::fprintf(stderr, "quill: %s\n%s", line.error.c_str(), usageText);
       return 2;
-    case CommandLine::Action::Run:
-      break;
+    case CommandLine::Action::Run: break;
   }
   platform::TerminalPlatform terminal;
   if (!terminal.ok()) {

@@ -12,6 +12,7 @@ void TEditorApp::initMenuBar() {
   TRect r = getExtent();
   r.b.y = r.a.y + 1;
 
+  // clang-format off
   TMenu* system = newMenu(
       newItem("~A~bout", "", 0, cmAbout, hcNoContext,
       newLine(
@@ -70,12 +71,14 @@ void TEditorApp::initMenuBar() {
              newSubMenu("~S~earch", hcNoContext, search,
              newSubMenu("~W~indows", hcNoContext, windows,
              newSubMenu("~O~ptions", hcNoContext, settings))))))));
+  // clang-format on
 }
 
 void TEditorApp::initStatusLine() {
   TRect r = getExtent();
   r.a.y = r.b.y - 1;
   // The key without text binds Ctrl+F5 to the keyboard move and resize.
+  // clang-format off
   statusLine = new TStatusLine(
       r, newStatusDef(0, 0xFFFF,
              newStatusKey("~F2~ Save", kbF2, cmSave,
@@ -86,4 +89,5 @@ void TEditorApp::initStatusLine() {
              newStatusKey("~F10~ Menu", kbF10, cmMenu,
              newStatusKey("", kbCtrlF5, cmResize,
              newStatusKey("~Alt-X~ Exit", kbAltX, cmQuit))))))))));
+  // clang-format on
 }

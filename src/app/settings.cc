@@ -24,6 +24,7 @@ TColorGroup* colorGroups() {
     const char* name;
     std::vector<Item> items;
   };
+  // clang-format off
   const Group groups[] = {
       {"Desktop", {{"Color", 32}}},
       {"Menus",
@@ -51,6 +52,7 @@ TColorGroup* colorGroups() {
        {{"Frame passive", 24}, {"Frame active", 25}, {"Frame icons", 26}, {"Scroll bar page", 27},
         {"Scroll bar icons", 28}, {"Text", 29}}},
   };
+  // clang-format on
   // The lists are built from their ends, each new one in front.
   TColorGroup* list = nullptr;
   for (auto g = std::rbegin(groups); g != std::rend(groups); ++g) {

@@ -36,9 +36,7 @@ Header readHeader(uint32_t paragraph) {
   return h;
 }
 
-void writeHeader(uint32_t paragraph, const Header& h) {
-  std::memcpy(address(paragraph), &h, sizeof h);
-}
+void writeHeader(uint32_t paragraph, const Header& h) { std::memcpy(address(paragraph), &h, sizeof h); }
 
 uint32_t blockParagraphs(uint32_t size) { return (size + 15) / 16 + 1; }
 
@@ -56,8 +54,7 @@ void resizeBlock(uint32_t h, uint32_t newLength) {
   const uint32_t oldEnd = h + blockParagraphs(readHeader(h).size);
   const uint32_t newEnd = h + newLength;
   const uint32_t above = bufHeapPtr - oldEnd;
-  if (above > 0)
-    std::memmove(address(newEnd), address(oldEnd), static_cast<size_t>(above) * kParagraphSize);
+  if (above > 0) std::memmove(address(newEnd), address(oldEnd), static_cast<size_t>(above) * kParagraphSize);
   bufHeapPtr = static_cast<uint16_t>(newEnd + above);
   for (uint32_t q = newEnd; q < bufHeapPtr;) {
     Header moved = readHeader(q);

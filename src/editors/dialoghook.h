@@ -12,20 +12,20 @@ using TEditorDialog = uint16_t (*)(int dialog, void* info);
 
 // Dialog codes, with the info each one carries. A file name is the editor's std::string
 // (a full path of at most 255 characters, empty for an untitled text).
-inline constexpr int edOutOfMemory = 0;    // nullptr
-inline constexpr int edReadError = 1;      // the file name
-inline constexpr int edWriteError = 2;     // the file name
-inline constexpr int edCreateError = 3;    // the file name
-inline constexpr int edSaveModify = 4;     // the file name; cmYes, cmNo or cmCancel
-inline constexpr int edSaveUntitled = 5;   // the empty file name; as edSaveModify
-inline constexpr int edSaveAs = 6;         // the file name, overwritten with the choice
-inline constexpr int edFind = 7;           // a TFindDialogRec
-inline constexpr int edSearchFailed = 8;   // nullptr
-inline constexpr int edReplace = 9;        // a TReplaceDialogRec
-inline constexpr int edReplacePrompt = 10; // the cursor's screen cell: column low, row high
+inline constexpr int edOutOfMemory = 0;     // nullptr
+inline constexpr int edReadError = 1;       // the file name
+inline constexpr int edWriteError = 2;      // the file name
+inline constexpr int edCreateError = 3;     // the file name
+inline constexpr int edSaveModify = 4;      // the file name; cmYes, cmNo or cmCancel
+inline constexpr int edSaveUntitled = 5;    // the empty file name; as edSaveModify
+inline constexpr int edSaveAs = 6;          // the file name, overwritten with the choice
+inline constexpr int edFind = 7;            // a TFindDialogRec
+inline constexpr int edSearchFailed = 8;    // nullptr
+inline constexpr int edReplace = 9;         // a TReplaceDialogRec
+inline constexpr int edReplacePrompt = 10;  // the cursor's screen cell: column low, row high
 // Another program changed or replaced the file since it was loaded or saved: cmYes
 // overwrites it, any other answer leaves it and the save is not made.
-inline constexpr int edFileChanged = 11;   // the file name
+inline constexpr int edFileChanged = 11;  // the file name
 
 // Answers cmCancel to everything.
 uint16_t defEditorDialog(int dialog, void* info);

@@ -296,8 +296,8 @@ bool TEditor::insertBuffer(char* const& p, uint16_t offset, uint16_t length, boo
   return insertCore(p, offset, length, allowUndo, selectText, true);
 }
 
-bool TEditor::insertCore(char* const& p, uint16_t offset, uint16_t length, bool allowUndo,
-                         bool selectText, bool mendLineBreak) {
+bool TEditor::insertCore(char* const& p, uint16_t offset, uint16_t length, bool allowUndo, bool selectText,
+                         bool mendLineBreak) {
   selecting = false;
   const auto selLen = static_cast<uint16_t>(selEnd - selStart);
   if (selLen == 0 && length == 0) return true;
@@ -394,8 +394,7 @@ bool TEditor::insertText(const void* text, uint16_t length, bool selectText) {
 
 bool TEditor::insertFrom(TEditor* editor) {
   return insertBuffer(editor->buffer, editor->bufPtr(editor->selStart),
-                      static_cast<uint16_t>(editor->selEnd - editor->selStart), canUndo,
-                      isClipboard());
+                      static_cast<uint16_t>(editor->selEnd - editor->selStart), canUndo, isClipboard());
 }
 
 void TEditor::deleteSelect() { insertText(nullptr, 0, false); }

@@ -56,8 +56,8 @@ extern TEditor* clipboard;
 
 class TEditor : public TView {
  public:
-  TEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
-          TIndicator* aIndicator, uint16_t aBufSize);
+  TEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar, TIndicator* aIndicator,
+          uint16_t aBufSize);
   ~TEditor() override;
 
   // --- Streams (editorstreams.h). A loaded editor has an empty text and stays locked
@@ -104,8 +104,7 @@ class TEditor : public TView {
   // with length bytes at offset in the buffer that the pointer variable p designates
   // (read only when the bytes are copied, so a source that moves meanwhile is found).
   // False, with nothing changed, when the buffer cannot hold the result.
-  bool insertBuffer(char* const& p, uint16_t offset, uint16_t length, bool allowUndo,
-                    bool selectText);
+  bool insertBuffer(char* const& p, uint16_t offset, uint16_t length, bool allowUndo, bool selectText);
   bool insertText(const void* text, uint16_t length, bool selectText);
   virtual bool insertFrom(TEditor* editor);
   void deleteSelect();
@@ -183,8 +182,8 @@ class TEditor : public TView {
   struct DeferredBuffer {};
   static constexpr DeferredBuffer deferredBuffer{};
   // Constructs without a buffer; the derived constructor then calls createBuffer().
-  TEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
-          TIndicator* aIndicator, uint16_t aBufSize, DeferredBuffer);
+  TEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar, TIndicator* aIndicator,
+          uint16_t aBufSize, DeferredBuffer);
   // Loads the editor's fields without a buffer; the derived constructor then calls
   // createBuffer().
   TEditor(TStream& s, DeferredBuffer);
@@ -226,8 +225,8 @@ class TEditor : public TView {
   // The line break, with the leading blanks of the line before it when indent is set.
   void insertLineBreak(bool indent);
   void typeChar(uint8_t ch, bool overType, bool centerCursor);
-  bool insertCore(char* const& p, uint16_t offset, uint16_t length, bool allowUndo,
-                  bool selectText, bool mendLineBreak);
+  bool insertCore(char* const& p, uint16_t offset, uint16_t length, bool allowUndo, bool selectText,
+                  bool mendLineBreak);
   // When an edit left the cursor between a CR and the LF after it, moves it past the
   // LF, keeping the undo run whole while it records (recording) and there is room.
   bool mendSplitLineBreak(bool recording, bool selectText);

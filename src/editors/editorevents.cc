@@ -54,7 +54,8 @@ constexpr CommandEntry editingCommands[] = {
     {cmDelWord, [](TEditor& e, uint8_t) { e.deleteRange(e.curPtr, e.nextWord(e.curPtr), false); }},
     {cmDelStart, [](TEditor& e, uint8_t) { e.deleteRange(e.lineStart(e.curPtr), e.curPtr, false); }},
     {cmDelEnd, [](TEditor& e, uint8_t) { e.deleteRange(e.curPtr, e.lineEnd(e.curPtr), false); }},
-    {cmDelLine, [](TEditor& e, uint8_t) { e.deleteRange(e.lineStart(e.curPtr), e.nextLine(e.curPtr), false); }},
+    {cmDelLine,
+     [](TEditor& e, uint8_t) { e.deleteRange(e.lineStart(e.curPtr), e.nextLine(e.curPtr), false); }},
     {cmInsMode, [](TEditor& e, uint8_t) { e.toggleInsMode(); }},
     {cmStartSelect, [](TEditor& e, uint8_t) { e.startSelect(); }},
     {cmHideSelect, [](TEditor& e, uint8_t) { e.hideSelect(); }},
@@ -130,11 +131,8 @@ void TEditor::handleEvent(TEvent& event) {
   const bool centerCursor = !cursorVisible();
   const uint8_t selectMode = selecting || (event.shiftState & kbShift) ? smExtend : 0;
   switch (event.what) {
-    case evNothing:
-      return;
-    case evMouseDown:
-      dragCursor(event, selectMode);
-      break;
+    case evNothing: return;
+    case evMouseDown: dragCursor(event, selectMode); break;
     case evMouseWheel:
       // The view moves and the cursor stays, as when the scroll bar is moved.
       scrollTo(delta.x, delta.y + wheelLines * event.wheel);
@@ -151,8 +149,7 @@ void TEditor::handleEvent(TEvent& event) {
       checkScrollBar(event, hScrollBar, delta.x);
       checkScrollBar(event, vScrollBar, delta.y);
       break;
-    default:
-      break;
+    default: break;
   }
   clearEvent(event);
 }

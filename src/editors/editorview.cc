@@ -78,10 +78,12 @@ void TEditor::formatLine(Cell* drawBuf, uint16_t linePtr, int width, uint16_t co
     uint8_t attr;
     uint16_t shift;  // buffer offset minus position
   };
-  const Run runs[4] = {{selStart, normal, 0},
-                       {curPtr, selected, 0},
-                       {selEnd, selected, gapLen},
-                       {bufLen, normal, gapLen}};
+  const Run runs[4] = {
+      {selStart, normal, 0},
+      {curPtr, selected, 0},
+      {selEnd, selected, gapLen},
+      {bufLen, normal, gapLen},
+  };
   uint16_t pos = linePtr;
   for (const Run& run : runs) {
     if (run.end <= pos) continue;

@@ -11,7 +11,8 @@ TEditWindow::TEditWindow(const TRect& bounds, std::string_view fileName, int aNu
   auto* hScrollBar = new TScrollBar(TRect(18, size.y - 1, size.x - 2, size.y));
   auto* vScrollBar = new TScrollBar(TRect(size.x - 1, 1, size.x, size.y - 1));
   auto* indicator = new TIndicator(TRect(2, size.y - 1, 16, size.y));
-  for (TView* v : {static_cast<TView*>(hScrollBar), static_cast<TView*>(vScrollBar), static_cast<TView*>(indicator)}) {
+  for (TView* v :
+       {static_cast<TView*>(hScrollBar), static_cast<TView*>(vScrollBar), static_cast<TView*>(indicator)}) {
     v->hide();
     insert(v);
   }

@@ -163,7 +163,8 @@ bool TFileEditor::saveFile() {
   platform::FileError e = platform::resolveLinks(fileName, target);
   if (e == platform::FileError::None) {
     e = platform::fileStamp(target, onDisk);
-    if (e == platform::FileError::NotFound || e == platform::FileError::PathNotFound) e = platform::FileError::None;
+    if (e == platform::FileError::NotFound || e == platform::FileError::PathNotFound)
+      e = platform::FileError::None;
   }
   // What may not be written is refused before anything is touched.
   if (e == platform::FileError::None) e = platform::mayReplace(target, onDisk);
@@ -220,14 +221,9 @@ void TFileEditor::handleEvent(TEvent& event) {
   TEditor::handleEvent(event);
   if (event.what != evCommand) return;
   switch (event.command) {
-    case cmSave:
-      save();
-      break;
-    case cmSaveAs:
-      saveAs();
-      break;
-    default:
-      return;
+    case cmSave: save(); break;
+    case cmSaveAs: saveAs(); break;
+    default: return;
   }
   clearEvent(event);
 }
@@ -242,10 +238,8 @@ bool TFileEditor::valid(uint16_t command) {
   if (command == cmValid) return isValid;
   if (!modified) return true;
   switch (editorDialog(fileName.empty() ? edSaveUntitled : edSaveModify, &fileName)) {
-    case cmYes:
-      return save();
-    case cmCancel:
-      return false;
+    case cmYes: return save();
+    case cmCancel: return false;
     default:
       // No: the changes go with the editor. The text stays marked until then, so that a
       // quit cancelled at a later question asks about it again.

@@ -34,8 +34,8 @@
 
 class TFileEditor : public TEditor {
  public:
-  TFileEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
-              TIndicator* aIndicator, std::string_view aFileName);
+  TFileEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar, TIndicator* aIndicator,
+              std::string_view aFileName);
   // Reloads the stored file through the same path as construction, then takes the
   // stored selection when it still fits the text (editorstreams.h).
   explicit TFileEditor(TStream& s);

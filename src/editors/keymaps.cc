@@ -8,6 +8,7 @@ namespace {
 constexpr uint16_t prefix(uint16_t map) { return static_cast<uint16_t>(0xFF00 | map); }
 }  // namespace
 
+// clang-format off
 const uint16_t firstKeys[] = {
     37,
     0x0001, cmWordLeft,
@@ -69,6 +70,7 @@ const uint16_t blockKeys[] = {
     'K', cmCopy,
     'Y', cmCut,
 };
+// clang-format on
 
 static_assert(sizeof(firstKeys) / sizeof(firstKeys[0]) == 1 + 2 * 37);
 static_assert(sizeof(quickKeys) / sizeof(quickKeys[0]) == 1 + 2 * 8);
@@ -80,8 +82,7 @@ uint16_t scanKeyMap(const uint16_t* map, uint16_t keyCode) {
   const uint16_t* entry = map + 1;
   for (uint16_t n = map[0]; n > 0; --n, entry += 2) {
     uint16_t key = entry[0];
-    if ((key & 0xFF) == (keyCode & 0xFF) && (key >> 8 == 0 || key >> 8 == keyCode >> 8))
-      return entry[1];
+    if ((key & 0xFF) == (keyCode & 0xFF) && (key >> 8 == 0 || key >> 8 == keyCode >> 8)) return entry[1];
   }
   return 0;
 }

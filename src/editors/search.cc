@@ -96,7 +96,8 @@ constexpr uint16_t sfSearchFailed = 0xFFFF;
 // the bytes beside them), and only those that pass are compared in full; no load
 // reaches outside the block. An empty pattern is a candidate at every offset.
 template <class Cmp>
-uint16_t firstMatch(const uint8_t* block, size_t size, const uint8_t* pattern, size_t n, bool wholeWord, int before) {
+uint16_t firstMatch(const uint8_t* block, size_t size, const uint8_t* pattern, size_t n, bool wholeWord,
+                    int before) {
   if (n > size) return sfSearchFailed;
   auto isWord = [&](size_t q) { return wordChars[block[q]]; };
   auto accept = [&](size_t p) {
@@ -123,16 +124,16 @@ uint16_t firstMatch(const uint8_t* block, size_t size, const uint8_t* pattern, s
     return h;
   };
   auto match = [&](size_t p) {
-    return Cmp::key(block[p]) == first && Cmp::key(block[p + n - 1]) == last && Cmp::same(block + p, pattern, n) &&
-           accept(p);
+    return Cmp::key(block[p]) == first && Cmp::key(block[p + n - 1]) == last &&
+           Cmp::same(block + p, pattern, n) && accept(p);
   };
   size_t p = 0;
   if (sieve && match(p++)) return 0;
   for (; p + 64 + sieve <= candidates; p += 64) {
     const auto h0 = hits(p), h1 = hits(p + 16), h2 = hits(p + 32), h3 = hits(p + 48);
     if (!any(h0 | h1 | h2 | h3)) continue;
-    for (uint64_t bits = laneBits(h0) | laneBits(h1) << 16 | laneBits(h2) << 32 | laneBits(h3) << 48; bits != 0;
-         bits &= bits - 1) {
+    for (uint64_t bits = laneBits(h0) | laneBits(h1) << 16 | laneBits(h2) << 32 | laneBits(h3) << 48;
+         bits != 0; bits &= bits - 1) {
       const size_t q = p + static_cast<size_t>(std::countr_zero(bits));
       if (match(q)) return static_cast<uint16_t>(q);
     }
@@ -147,7 +148,8 @@ const uint8_t* bytes(const char* s) { return reinterpret_cast<const uint8_t*>(s)
 // The replace prompt's info: the screen cell, column in the low 16 bits and row in the
 // high 16 bits of the pointer-sized value.
 void* packCell(TPoint cell) {
-  const uint32_t packed = static_cast<uint32_t>(static_cast<uint16_t>(cell.y)) << 16 | static_cast<uint16_t>(cell.x);
+  const uint32_t packed =
+      static_cast<uint32_t>(static_cast<uint16_t>(cell.y)) << 16 | static_cast<uint16_t>(cell.x);
   return reinterpret_cast<void*>(static_cast<uintptr_t>(packed));
 }
 
@@ -155,11 +157,13 @@ void* packCell(TPoint cell) {
 
 uint16_t TEditor::scan(const char* block, uint16_t size, std::string_view pattern, Place place) {
   if (pattern.empty()) return sfSearchFailed;
-  return firstMatch<Exact>(bytes(block), size, bytes(pattern.data()), pattern.size(), place.wholeWord, place.before);
+  return firstMatch<Exact>(bytes(block), size, bytes(pattern.data()), pattern.size(), place.wholeWord,
+                           place.before);
 }
 
 uint16_t TEditor::iScan(const char* block, uint16_t size, std::string_view pattern, Place place) {
-  return firstMatch<Folded>(bytes(block), size, bytes(pattern.data()), pattern.size(), place.wholeWord, place.before);
+  return firstMatch<Folded>(bytes(block), size, bytes(pattern.data()), pattern.size(), place.wholeWord,
+                            place.before);
 }
 
 bool TEditor::search(std::string_view findText, uint16_t opts) {
@@ -201,11 +205,13 @@ void TEditor::doSearchReplace() {
     } else if (editorFlags & efDoReplace) {
       answer = cmYes;
       if (editorFlags & efPromptOnReplace)
-        answer = editorDialog(edReplacePrompt, packCell(makeGlobal({curPos.x - delta.x, curPos.y - delta.y})));
+        answer =
+            editorDialog(edReplacePrompt, packCell(makeGlobal({curPos.x - delta.x, curPos.y - delta.y})));
       if (answer == cmYes) {
         lock();
         // A replacement that does not fit has been reported; the ones before it stay.
-        if (!insertText(replaceStr.text, static_cast<uint16_t>(replaceStr.view().size()), false)) answer = cmCancel;
+        if (!insertText(replaceStr.text, static_cast<uint16_t>(replaceStr.view().size()), false))
+          answer = cmCancel;
         trackCursor(false);
         unlock();
       }

@@ -122,12 +122,10 @@ void TButton::handleEvent(TEvent& event) {
           }
           break;
         }
-        default:
-          break;
+        default: break;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -28,7 +28,8 @@ std::string currentDir() {
 
 }  // namespace
 
-TChDirDialog::TChDirDialog(uint16_t aOptions, uint8_t histId) : TDialog(TRect(0, 0, kWidth, kHeight), "Change Directory") {
+TChDirDialog::TChDirDialog(uint16_t aOptions, uint8_t histId)
+    : TDialog(TRect(0, 0, kWidth, kHeight), "Change Directory") {
   options |= ofCentered;
 
   dirInput = new TInputLine(TRect(kLineLeft, 3, kLineRight, 4), static_cast<int>(platform::kMaxPathLength));
@@ -40,12 +41,14 @@ TChDirDialog::TChDirDialog(uint16_t aOptions, uint8_t histId) : TDialog(TRect(0,
   insert(bar);
   dirList = new TDirListBox(TRect(kLineLeft, kTreeTop, kTreeRight, kTreeBottom - 1), bar);
   insert(dirList);
-  insert(new TLabel(TRect(kLineLeft - 1, kTreeTop - 1, kLineLeft + 15, kTreeTop), "Directory ~t~ree", dirList));
+  insert(
+      new TLabel(TRect(kLineLeft - 1, kTreeTop - 1, kLineLeft + 15, kTreeTop), "Directory ~t~ree", dirList));
 
   insert(new TButton(TRect(kButtonLeft, 6, kButtonRight, 8), "O~K~", cmOK, bfDefault));
   insert(new TButton(TRect(kButtonLeft, 9, kButtonRight, 11), "~C~hdir", cmDirChange, bfNormal));
   insert(new TButton(TRect(kButtonLeft, 12, kButtonRight, 14), "~R~evert", cmDirRevert, bfNormal));
-  if (aOptions & cdHelpButton) insert(new TButton(TRect(kButtonLeft, 14, kButtonRight, 16), "Help", cmHelp, bfNormal));
+  if (aOptions & cdHelpButton)
+    insert(new TButton(TRect(kButtonLeft, 14, kButtonRight, 16), "Help", cmHelp, bfNormal));
 
   startDir = currentDir();
   showDirectory(startDir);
@@ -86,8 +89,7 @@ void TChDirDialog::handleEvent(TEvent& event) {
         dirInput->setText(dirList->path(dirList->focused));
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -102,8 +104,8 @@ bool TChDirDialog::valid(uint16_t command) {
   }
   platform::FileError error = platform::changeDirectory(dir);
   if (error != platform::FileError::None) {
-    messageBox(std::string("Cannot change to %s: ") + platform::fileErrorText(error) + ".", mfError | mfOKButton,
-               {dir});
+    messageBox(std::string("Cannot change to %s: ") + platform::fileErrorText(error) + ".",
+               mfError | mfOKButton, {dir});
     return false;
   }
   return true;

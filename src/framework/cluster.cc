@@ -102,12 +102,8 @@ bool TCluster::handleKey(TEvent& event) {
   int n = count(), rows = std::max(size.y, 1);
   if (focused && n > 0) {
     switch (event.keyCode) {
-      case kbUp:
-        moveSel(sel > 0 ? sel - 1 : n - 1);
-        return true;
-      case kbDown:
-        moveSel(sel + 1 < n ? sel + 1 : 0);
-        return true;
+      case kbUp: moveSel(sel > 0 ? sel - 1 : n - 1); return true;
+      case kbDown: moveSel(sel + 1 < n ? sel + 1 : 0); return true;
       case kbRight: {
         // The same row of the next column; from the last column, the next row of the
         // first one.
@@ -128,8 +124,7 @@ bool TCluster::handleKey(TEvent& event) {
         moveSel(s);
         return true;
       }
-      default:
-        break;
+      default: break;
     }
   }
   bool letterAlone = focused || (owner && owner->phase == phPostProcess);

@@ -69,7 +69,8 @@ void TColorGroupList::handleEvent(TEvent& event) {
 
 // --- Item list -----------------------------------------------------------------------
 
-TColorItemList::TColorItemList(const TRect& bounds, TScrollBar* aScrollBar) : TListBox(bounds, 1, aScrollBar) {
+TColorItemList::TColorItemList(const TRect& bounds, TScrollBar* aScrollBar)
+    : TListBox(bounds, 1, aScrollBar) {
   eventMask |= evBroadcast;
 }
 
@@ -99,8 +100,7 @@ void TColorItemList::handleEvent(TEvent& event) {
   TListBox::handleEvent(event);
   // The group list announces its group again whenever its focus is set, even to the
   // same group: only a new group changes the list.
-  if (event.what == evBroadcast && event.command == cmNewColorItem && event.infoPtr &&
-      event.infoPtr != group)
+  if (event.what == evBroadcast && event.command == cmNewColorItem && event.infoPtr && event.infoPtr != group)
     showGroup(static_cast<TColorGroup*>(event.infoPtr));
 }
 
@@ -181,9 +181,7 @@ void TColorDialog::handleEvent(TEvent& event) {
   if (event.what != evBroadcast) return;
   uint8_t* e = entry(current_);
   switch (event.command) {
-    case cmNewColorIndex:
-      showEntry(event.infoByte);
-      break;
+    case cmNewColorIndex: showEntry(event.infoByte); break;
     case cmColorForegroundChanged:
       if (!e) break;
       *e = static_cast<uint8_t>((*e & 0xF0) | (event.infoByte & 0x0F));
@@ -195,8 +193,7 @@ void TColorDialog::handleEvent(TEvent& event) {
       *e = static_cast<uint8_t>((*e & 0x8F) | (event.infoByte & 0x07) << 4);
       display->drawView();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

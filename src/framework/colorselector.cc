@@ -89,8 +89,7 @@ void TColorSelector::handleEvent(TEvent& event) {
         drawView();
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -34,8 +34,7 @@ void TDesktop::handleEvent(TEvent& event) {
     case cmPrev:
       if (current && valid(cmReleasedFocus)) current->putInFrontOf(background);
       break;
-    default:
-      return;
+    default: return;
   }
   clearEvent(event);
 }

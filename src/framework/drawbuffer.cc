@@ -32,7 +32,8 @@ int TDrawBuffer::moveStr(int indent, std::string_view str, uint8_t attr) {
     int i = indent + n++;
     if (i < 0) continue;
     if (i >= maxViewWidth) break;
-    data[i] = attr ? platform::makeCell(static_cast<uint8_t>(c), attr) : withChar(data[i], static_cast<uint8_t>(c));
+    data[i] =
+        attr ? platform::makeCell(static_cast<uint8_t>(c), attr) : withChar(data[i], static_cast<uint8_t>(c));
   }
   return n;
 }

@@ -72,13 +72,9 @@ TEventQueue::Result TEventQueue::wait(TEvent& event) {
       paste_.swap(input_.text);
       pasteAt_ = 0;
       return takeQueued(event) ? Result::Event : Result::Nothing;
-    case platform::InputEvent::Kind::Resize:
-      return Result::Resize;
-    case platform::InputEvent::Kind::HangUp:
-      return Result::HangUp;
-    case platform::InputEvent::Kind::Mouse:
-      convertMouse(event);
-      return Result::Event;
+    case platform::InputEvent::Kind::Resize: return Result::Resize;
+    case platform::InputEvent::Kind::HangUp: return Result::HangUp;
+    case platform::InputEvent::Kind::Mouse: convertMouse(event); return Result::Event;
   }
   return Result::Nothing;
 }
@@ -105,12 +101,8 @@ void TEventQueue::convertMouse(TEvent& event) {
       autoTicks_ = platform::msToTicks(now) + repeatDelay;
       break;
     }
-    case platform::MouseAction::Release:
-      event.what = evMouseUp;
-      break;
-    case platform::MouseAction::Move:
-      event.what = evMouseMove;
-      break;
+    case platform::MouseAction::Release: event.what = evMouseUp; break;
+    case platform::MouseAction::Move: event.what = evMouseMove; break;
     case platform::MouseAction::WheelUp:
     case platform::MouseAction::WheelDown:
       event.what = evMouseWheel;

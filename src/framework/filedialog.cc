@@ -137,8 +137,9 @@ bool TFileDialog::acceptName(bool report) {
     return false;
   }
   if (path.size() > static_cast<size_t>(fileNameLen)) {
-    refuse(formatStr("The file name %%s is too long: a full path holds at most %d characters.", {fileNameLen}),
-           path, report);
+    refuse(
+        formatStr("The file name %%s is too long: a full path holds at most %d characters.", {fileNameLen}),
+        path, report);
     return false;
   }
   return true;
@@ -156,8 +157,7 @@ void TFileDialog::handleEvent(TEvent& event) {
           clearEvent(event);
         }
         break;
-      default:
-        break;
+      default: break;
     }
   } else if (event.what == evBroadcast && event.infoPtr) {
     const auto* entry = static_cast<const platform::DirEntry*>(event.infoPtr);
@@ -186,10 +186,8 @@ bool TFileDialog::valid(uint16_t command) {
   switch (command) {
     case cmOK:
     case cmFileOpen:
-    case cmFileReplace:
-      return acceptName(true);
-    default:
-      return true;
+    case cmFileReplace: return acceptName(true);
+    default: return true;
   }
 }
 

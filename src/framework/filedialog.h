@@ -72,8 +72,8 @@ static_assert(sizeof(TFileDialogRec) == fileNameLen + 1);
 
 class TFileDialog : public TDialog {
  public:
-  TFileDialog(std::string_view aWildCard, std::string_view aTitle, std::string_view inputName, uint16_t aOptions,
-              uint8_t histId);
+  TFileDialog(std::string_view aWildCard, std::string_view aTitle, std::string_view inputName,
+              uint16_t aOptions, uint8_t histId);
 
   void handleEvent(TEvent& event) override;
   bool valid(uint16_t command) override;

@@ -110,9 +110,7 @@ std::string formatStr(std::string_view format, const FormatArg* params, size_t c
         arg = index < count ? &params[index] : nullptr;
         ++index;
         break;
-      default:
-        out += format.substr(start, i - start);
-        continue;
+      default: out += format.substr(start, i - start); continue;
     }
     bool numeric = false;
     if (arg) {
@@ -121,8 +119,14 @@ std::string formatStr(std::string_view format, const FormatArg* params, size_t c
       } else {
         switch (type) {
           case 'c': field = std::string(1, static_cast<char>(arg->number() & 0xFF)); break;
-          case 'x': field = hex(arg->number()); numeric = true; break;
-          default: field = decimal(arg->number()); numeric = type == 'd'; break;
+          case 'x':
+            field = hex(arg->number());
+            numeric = true;
+            break;
+          default:
+            field = decimal(arg->number());
+            numeric = type == 'd';
+            break;
         }
       }
     }

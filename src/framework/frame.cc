@@ -39,9 +39,7 @@ constexpr char kUnzoomMark = 18;
 
 }  // namespace
 
-TFrame::TFrame(const TRect& bounds) : TView(bounds) {
-  growMode = gfGrowHiX | gfGrowHiY;
-}
+TFrame::TFrame(const TRect& bounds) : TView(bounds) { growMode = gfGrowHiX | gfGrowHiY; }
 
 TPalette& TFrame::getPalette() const {
   static TPalette palette("\x01\x01\x02\x02\x03");
@@ -180,8 +178,7 @@ void TFrame::setState(uint16_t aState, bool enable) {
 }
 
 bool TFrame::trackIcon(TEvent& event, const TRect& icon) {
-  while (mouseEvent(event, evMouseMove)) {
-  }
+  while (mouseEvent(event, evMouseMove)) {}
   return icon.contains(makeLocal(event.where));
 }
 

@@ -182,9 +182,7 @@ void TGroup::doHandleEvent(TView* p, TEvent& event) {
 
 void TGroup::handleEvent(TEvent& event) {
   TView::handleEvent(event);
-  auto each = [this, &event] {
-    forEach([this, &event](TView* p) { doHandleEvent(p, event); });
-  };
+  auto each = [this, &event] { forEach([this, &event](TView* p) { doHandleEvent(p, event); }); };
   if (event.what & focusedEvents) {
     phase = phPreProcess;
     each();

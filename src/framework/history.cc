@@ -55,7 +55,8 @@ THistoryViewer::THistoryViewer(const TRect& bounds, TScrollBar* aHScrollBar, TSc
   setRange(historyCount(historyId));
   if (hScrollBar) {
     int longest = 0;
-    for (int i = 0; i < range; ++i) longest = std::max(longest, static_cast<int>(historyStr(historyId, i).size()));
+    for (int i = 0; i < range; ++i)
+      longest = std::max(longest, static_cast<int>(historyStr(historyId, i).size()));
     hScrollBar->setRange(0, std::max(longest - (colWidth() - 2), 0));
   }
 }
@@ -99,7 +100,9 @@ void THistoryWindow::handleEvent(TEvent& event) {
   }
 }
 
-std::string THistoryWindow::getSelection() { return viewer ? viewer->getText(viewer->focused) : std::string(); }
+std::string THistoryWindow::getSelection() {
+  return viewer ? viewer->getText(viewer->focused) : std::string();
+}
 
 // --- The button ----------------------------------------------------------------------
 

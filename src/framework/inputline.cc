@@ -26,7 +26,8 @@ int nextWord(const std::string& s, int pos) {
 
 }  // namespace
 
-TInputLine::TInputLine(const TRect& bounds, int aMaxLen) : TView(bounds), maxLen(std::clamp(aMaxLen, 0, 255)) {
+TInputLine::TInputLine(const TRect& bounds, int aMaxLen)
+    : TView(bounds), maxLen(std::clamp(aMaxLen, 0, 255)) {
   state |= sfCursorVis;
   options |= ofSelectable | ofFirstClick | ofTextInput;
   data.reserve(static_cast<size_t>(maxLen));
@@ -123,7 +124,8 @@ void TInputLine::draw() {
   TDrawBuffer b;
   b.moveChar(0, ' ', normal, size.x);
   if (w > 0 && firstPos < length())
-    b.moveStr(1, std::string_view(data).substr(static_cast<size_t>(firstPos), static_cast<size_t>(w)), normal);
+    b.moveStr(1, std::string_view(data).substr(static_cast<size_t>(firstPos), static_cast<size_t>(w)),
+              normal);
   if (canScroll(1)) b.moveChar(size.x - 1, kRightArrow, arrow, 1);
   if (state & sfSelected) {
     if (canScroll(-1)) b.moveChar(0, kLeftArrow, arrow, 1);
@@ -180,18 +182,10 @@ bool TInputLine::handleKey(const TEvent& event) {
     case kbRight:
       if (curPos < length()) ++curPos;
       break;
-    case kbHome:
-      curPos = 0;
-      break;
-    case kbEnd:
-      curPos = length();
-      break;
-    case kbCtrlLeft:
-      curPos = prevWord(data, curPos);
-      break;
-    case kbCtrlRight:
-      curPos = nextWord(data, curPos);
-      break;
+    case kbHome: curPos = 0; break;
+    case kbEnd: curPos = length(); break;
+    case kbCtrlLeft: curPos = prevWord(data, curPos); break;
+    case kbCtrlRight: curPos = nextWord(data, curPos); break;
     case kbBack:
       if (!hasSelection() && curPos > 0) {
         data.erase(static_cast<size_t>(--curPos), 1);
@@ -204,9 +198,7 @@ bool TInputLine::handleKey(const TEvent& event) {
       deleteSelection();
       shift = false;
       break;
-    case kbIns:
-      setState(sfCursorIns, !(state & sfCursorIns));
-      return true;
+    case kbIns: setState(sfCursorIns, !(state & sfCursorIns)); return true;
     case kbCtrlY:
       data.clear();
       curPos = 0;

@@ -46,7 +46,6 @@ void TLabel::handleEvent(TEvent& event) {
           event.infoPtr == link)
         drawView();
       break;
-    default:
-      break;
+    default: break;
   }
 }

@@ -72,7 +72,8 @@ void TListViewer::setRange(int aRange) {
   range = std::max(aRange, 0);
   focused = std::clamp(focused, 0, std::max(range - 1, 0));
   if (topItem > focused) topItem = focused;
-  if (vScrollBar) vScrollBar->setParams(focused, 0, std::max(range - 1, 0), vScrollBar->pgStep, vScrollBar->arStep);
+  if (vScrollBar)
+    vScrollBar->setParams(focused, 0, std::max(range - 1, 0), vScrollBar->pgStep, vScrollBar->arStep);
   if (range > 0)
     focusItem(focused);
   else
@@ -105,7 +106,9 @@ void TListViewer::draw() {
       if (item < range) {
         std::string s = getText(item);
         if (static_cast<int>(s.size()) > indent)
-          b.moveStr(x + 1, std::string_view(s).substr(static_cast<size_t>(indent), static_cast<size_t>(std::max(width - 2, 0))),
+          b.moveStr(x + 1,
+                    std::string_view(s).substr(static_cast<size_t>(indent),
+                                               static_cast<size_t>(std::max(width - 2, 0))),
                     color);
       } else if (item == 0) {
         b.moveStr(x + 1, "<empty>", normal);
@@ -135,10 +138,14 @@ void TListViewer::handleMouse(TEvent& event) {
       if (p.y < 0) item = focused - 1;
       if (p.y >= size.y) item = focused + 1;
     } else {
-      if (p.x < 0) item = focused - size.y;
-      else if (p.x >= size.x) item = focused + size.y;
-      else if (p.y < 0) item = focused - focused % size.y;
-      else if (p.y >= size.y) item = focused - focused % size.y + size.y - 1;
+      if (p.x < 0)
+        item = focused - size.y;
+      else if (p.x >= size.x)
+        item = focused + size.y;
+      else if (p.y < 0)
+        item = focused - focused % size.y;
+      else if (p.y >= size.y)
+        item = focused - focused % size.y + size.y - 1;
     }
     if (item != focused) focusItemNum(item);
   } while (mouseEvent(event, evMouseMove | evMouseAuto));
@@ -202,8 +209,7 @@ void TListViewer::handleEvent(TEvent& event) {
           drawView();
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -246,7 +252,8 @@ int TListBox::findPrefix(const std::string& prefix) {
     if (s.size() < prefix.size()) continue;
     bool same = true;
     for (size_t k = 0; k < prefix.size() && same; ++k)
-      same = std::tolower(static_cast<unsigned char>(s[k])) == std::tolower(static_cast<unsigned char>(prefix[k]));
+      same = std::tolower(static_cast<unsigned char>(s[k])) ==
+             std::tolower(static_cast<unsigned char>(prefix[k]));
     if (same) return i;
   }
   return -1;

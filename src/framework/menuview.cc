@@ -10,8 +10,8 @@
 
 // --- The menu tree -------------------------------------------------------------------
 
-TMenuItem::TMenuItem(std::string_view aName, std::string_view aParam, uint16_t aKeyCode,
-                     uint16_t aCommand, uint16_t aHelpCtx, TMenuItem* aNext)
+TMenuItem::TMenuItem(std::string_view aName, std::string_view aParam, uint16_t aKeyCode, uint16_t aCommand,
+                     uint16_t aHelpCtx, TMenuItem* aNext)
     : next(aNext), name(aName), param(aParam), keyCode(aKeyCode), command(aCommand), helpCtx(aHelpCtx) {}
 
 TMenuItem::TMenuItem(std::string_view aName, uint16_t aHelpCtx, TMenu* aSubMenu, TMenuItem* aNext)
@@ -161,8 +161,7 @@ void TMenuView::handleEvent(TEvent& event) {
     case evBroadcast:
       if (event.command == cmCommandSetChanged) drawView();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -227,7 +226,7 @@ class TMenuView::Session {
 
   TMenuView& root_;
   std::vector<std::unique_ptr<TMenuBox>> boxes_;  // levels 1 on
-  bool mouseMoved_ = false;                      // since the last press
+  bool mouseMoved_ = false;                       // since the last press
 };
 
 TMenuView::Session::~Session() {
@@ -271,9 +270,7 @@ TMenuView::Session::Outcome TMenuView::Session::keyStep(const TEvent& e) {
       closeTo(depth() - 1);
       return stayOpen;
     case kbLeft:
-    case kbRight:
-      sideways(e.keyCode == kbRight);
-      return stayOpen;
+    case kbRight: sideways(e.keyCode == kbRight); return stayOpen;
     case kbUp:
     case kbDown:
       if (in.horizontal()) return e.keyCode == kbDown ? choose(in) : stayOpen;
@@ -286,10 +283,8 @@ TMenuView::Session::Outcome TMenuView::Session::keyStep(const TEvent& e) {
         select(in, e.keyCode == kbHome ? first : in.step(first, false));
       }
       return stayOpen;
-    case kbEnter:
-      return choose(in);
-    default:
-      break;
+    case kbEnter: return choose(in);
+    default: break;
   }
   if (TMenuItem* title = root_.horizontal() ? root_.altItem(e.keyCode) : nullptr) {
     closeTo(1);

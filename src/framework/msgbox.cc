@@ -35,9 +35,8 @@ uint16_t runBox(const TRect& r, const std::string& text, uint16_t options) {
 
   static const char* const titles[] = {"Warning", "Error", "Information", "Confirm"};
   const auto dialog = std::make_unique<TDialog>(r, titles[options & 0x3]);
-  dialog->insert(new TStaticText(TRect(textLeft, textTop, dialog->size.x - textRightMargin,
-                                       dialog->size.y - rowsBelowText),
-                                 text));
+  dialog->insert(new TStaticText(
+      TRect(textLeft, textTop, dialog->size.x - textRightMargin, dialog->size.y - rowsBelowText), text));
 
   struct Choice {
     uint16_t flag;
@@ -58,8 +57,8 @@ uint16_t runBox(const TRect& r, const std::string& text, uint16_t options) {
   bool first = true;
   for (const Choice& c : choices) {
     if (!(options & c.flag)) continue;
-    dialog->insert(new TButton(TRect(x, y, x + buttonWidth, y + 2), c.title, c.command,
-                               first ? bfDefault : bfNormal));
+    dialog->insert(
+        new TButton(TRect(x, y, x + buttonWidth, y + 2), c.title, c.command, first ? bfDefault : bfNormal));
     first = false;
     x += buttonWidth + buttonGap;
   }

@@ -107,16 +107,18 @@ void TProgram::initDesktop() {
 void TProgram::initStatusLine() {
   TRect r = getExtent();
   r.a.y = r.b.y - 1;
+  // clang-format off
   statusLine = new TStatusLine(
       r, newStatusDef(0, 0xFFFF,
-                      newStatusKey("~Alt-X~ Exit", kbAltX, cmQuit,
-                                   newStatusKey("", kbF10, cmMenu,
-                                                newStatusKey("", kbAltF3, cmClose,
-                                                             newStatusKey("", kbF5, cmZoom,
-                                                                          newStatusKey("", kbCtrlF5, cmResize,
-                                                                                       newStatusKey("", kbF6, cmNext,
-                                                                                                    newStatusKey("", kbShiftF6, cmPrev))))))),
-                      nullptr));
+             newStatusKey("~Alt-X~ Exit", kbAltX, cmQuit,
+             newStatusKey("", kbF10, cmMenu,
+             newStatusKey("", kbAltF3, cmClose,
+             newStatusKey("", kbF5, cmZoom,
+             newStatusKey("", kbCtrlF5, cmResize,
+             newStatusKey("", kbF6, cmNext,
+             newStatusKey("", kbShiftF6, cmPrev))))))),
+             nullptr));
+  // clang-format on
 }
 
 void TProgram::initMenuBar() {
@@ -133,8 +135,7 @@ void TProgram::run() {
 void TProgram::handleEvent(TEvent& event) {
   if (event.what == evKeyDown) {
     uint8_t c = platform::altKeyChar(event.keyCode);
-    if (c >= '1' && c <= '9' &&
-        message(desktop, evBroadcast, cmSelectWindowNum, int32_t{c - '0'}))
+    if (c >= '1' && c <= '9' && message(desktop, evBroadcast, cmSelectWindowNum, int32_t{c - '0'}))
       clearEvent(event);
   }
   TGroup::handleEvent(event);
@@ -160,17 +161,13 @@ void TProgram::nextEvent(TEvent& event) {
       idle();
       frame();
       switch (events.wait(event)) {
-        case TEventQueue::Result::Event:
-          break;
-        case TEventQueue::Result::Resize:
-          screenChanged();
-          continue;
+        case TEventQueue::Result::Event: break;
+        case TEventQueue::Result::Resize: screenChanged(); continue;
         case TEventQueue::Result::HangUp:
           hangUp();
           platform::host().endProgram();
           continue;
-        case TEventQueue::Result::Nothing:
-          continue;
+        case TEventQueue::Result::Nothing: continue;
       }
     }
     if (event.what == evKeyDown && event.pasted) {

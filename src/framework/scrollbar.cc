@@ -164,7 +164,6 @@ void TScrollBar::handleEvent(TEvent& event) {
     case evKeyDown:
       if ((state & sfVisible) && handleKey(event.keyCode)) clearEvent(event);
       break;
-    default:
-      break;
+    default: break;
   }
 }

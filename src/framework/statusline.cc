@@ -125,7 +125,6 @@ void TStatusLine::handleEvent(TEvent& event) {
     case evBroadcast:
       if (event.command == cmCommandSetChanged) drawView();
       break;
-    default:
-      break;
+    default: break;
   }
 }

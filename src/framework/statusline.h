@@ -41,7 +41,8 @@ struct TStatusDef {
   TStatusItem* items;
 };
 
-TStatusItem* newStatusKey(std::string_view text, uint16_t keyCode, uint16_t command, TStatusItem* next = nullptr);
+TStatusItem* newStatusKey(std::string_view text, uint16_t keyCode, uint16_t command,
+                          TStatusItem* next = nullptr);
 TStatusDef* newStatusDef(uint16_t min, uint16_t max, TStatusItem* items, TStatusDef* next = nullptr);
 
 class TStatusLine : public TView {

@@ -102,8 +102,8 @@ uint16_t TStream::readWord() {
 uint32_t TStream::readLong() {
   uint8_t b[4];
   read(b, 4);
-  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-         static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+         static_cast<uint32_t>(b[3]) << 24;
 }
 
 namespace {
@@ -129,9 +129,7 @@ std::string readChars(TStream& s, size_t length, size_t maxLength) {
 
 std::string TStream::readString(size_t maxLength) { return readChars(*this, readByte(), maxLength); }
 
-std::string TStream::readLongString(size_t maxLength) {
-  return readChars(*this, readWord(), maxLength);
-}
+std::string TStream::readLongString(size_t maxLength) { return readChars(*this, readWord(), maxLength); }
 
 void TStream::writeByte(uint8_t b) { write(&b, 1); }
 
@@ -141,8 +139,8 @@ void TStream::writeWord(uint16_t w) {
 }
 
 void TStream::writeLong(uint32_t l) {
-  uint8_t b[4] = {static_cast<uint8_t>(l), static_cast<uint8_t>(l >> 8),
-                  static_cast<uint8_t>(l >> 16), static_cast<uint8_t>(l >> 24)};
+  uint8_t b[4] = {static_cast<uint8_t>(l), static_cast<uint8_t>(l >> 8), static_cast<uint8_t>(l >> 16),
+                  static_cast<uint8_t>(l >> 24)};
   write(b, 4);
 }
 
@@ -247,8 +245,7 @@ void TStream::resolveFixups(Owner& o) {
   }
 }
 
-TStream::OwnerScope::OwnerScope(TStream& s, const TGroup* group, bool loading)
-    : s_(s), loading_(loading) {
+TStream::OwnerScope::OwnerScope(TStream& s, const TGroup* group, bool loading) : s_(s), loading_(loading) {
   s_.owners_.push_back({group, loading, {}});
 }
 

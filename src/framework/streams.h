@@ -49,15 +49,15 @@
 
 // Stream states (TStream::status).
 inline constexpr int stOk = 0;
-inline constexpr int stError = -1;      // the stream cannot be used as asked (a read on a write-only file)
-inline constexpr int stInitError = -2;  // the file could not be opened; errorInfo is the FileError
-inline constexpr int stReadError = -3;  // a read or a position past the end, or a failed read
-inline constexpr int stWriteError = -4; // a failed write, or a string too long for its length byte
-inline constexpr int stGetError = -5;   // get() met a type number that is not registered (errorInfo)
-inline constexpr int stPutError = -6;   // put() was given an object of a type that is not registered
-inline constexpr int stBadData = -7;    // the data contradicts itself: a reference to no view or to a
-                                        // view of the wrong type, a length beyond its bound, objects
-                                        // nested deeper than maxStreamNesting
+inline constexpr int stError = -1;       // the stream cannot be used as asked (a read on a write-only file)
+inline constexpr int stInitError = -2;   // the file could not be opened; errorInfo is the FileError
+inline constexpr int stReadError = -3;   // a read or a position past the end, or a failed read
+inline constexpr int stWriteError = -4;  // a failed write, or a string too long for its length byte
+inline constexpr int stGetError = -5;    // get() met a type number that is not registered (errorInfo)
+inline constexpr int stPutError = -6;    // put() was given an object of a type that is not registered
+inline constexpr int stBadData = -7;     // the data contradicts itself: a reference to no view or to a
+                                         // view of the wrong type, a length beyond its bound, objects
+                                         // nested deeper than maxStreamNesting
 
 // Objects nested deeper than this (groups within groups) are refused as bad data, so a
 // corrupt stream cannot exhaust the stack.
@@ -101,8 +101,8 @@ void registerDialogs();
 void registerMenus();
 
 extern TStreamRec rView, rGroup, rFrame, rScrollBar, rWindow, rBackground, rDesktop, rListViewer;
-extern TStreamRec rDialog, rButton, rStaticText, rParamText, rLabel, rInputLine, rHistory,
-    rCheckBoxes, rRadioButtons, rListBox;
+extern TStreamRec rDialog, rButton, rStaticText, rParamText, rLabel, rInputLine, rHistory, rCheckBoxes,
+    rRadioButtons, rListBox;
 extern TStreamRec rMenuBar, rStatusLine;
 
 class TStream {
@@ -269,9 +269,9 @@ class TFileStream : public TStream {
 
   platform::File file_;
   uint16_t mode_;
-  uint64_t fileSize_ = 0;    // read mode: the file's size when opened
-  size_t pos_ = 0;           // the stream's position
-  size_t bufStart_ = 0;      // file position of buffer_[0]
+  uint64_t fileSize_ = 0;        // read mode: the file's size when opened
+  size_t pos_ = 0;               // the stream's position
+  size_t bufStart_ = 0;          // file position of buffer_[0]
   std::vector<uint8_t> buffer_;  // read: bytes read ahead; write: bytes not yet written
 };
 

@@ -46,8 +46,8 @@ void climb(const TView* v, TPoint vOrigin, int y, int x1, int x2, WriteOp& op, b
 
 // [x1, x2) of row y lies inside g's child v; drop what the children in front of v,
 // from s onward, cover, then climb to g.
-void passSiblings(const TGroup* g, TPoint gOrigin, const TView* s, const TView* v, int y, int x1,
-                  int x2, WriteOp& op, bool shadowed) {
+void passSiblings(const TGroup* g, TPoint gOrigin, const TView* s, const TView* v, int y, int x1, int x2,
+                  WriteOp& op, bool shadowed) {
   for (; s != v; s = s->next) {
     if (!(s->state & sfVisible)) continue;
     int ax = gOrigin.x + s->origin.x, ay = gOrigin.y + s->origin.y;
@@ -318,8 +318,8 @@ void TView::sizeLimits(TPoint& min, TPoint& max) {
 
 namespace {
 
-void moveGrow(TView* v, TPoint p, TPoint s, const TRect& limits, TPoint minSize, TPoint maxSize,
-              uint8_t mode, bool growing) {
+void moveGrow(TView* v, TPoint p, TPoint s, const TRect& limits, TPoint minSize, TPoint maxSize, uint8_t mode,
+              bool growing) {
   // Resizing keeps the origin: the far edges stop at the limits instead.
   if (growing && (mode & dmLimitHiX)) s.x = std::min(s.x, limits.b.x - p.x);
   if (growing && (mode & dmLimitHiY)) s.y = std::min(s.y, limits.b.y - p.y);
@@ -374,10 +374,18 @@ void TView::dragView(TEvent& event, uint8_t mode, TRect& limits, TPoint minSize,
         case kbDown: ++q.y; break;
         case kbCtrlLeft: q.x -= 8; break;
         case kbCtrlRight: q.x += 8; break;
-        case kbHome: if (!grow) p.x = limits.a.x; break;
-        case kbEnd: if (!grow) p.x = limits.b.x - s.x; break;
-        case kbPgUp: if (!grow) p.y = limits.a.y; break;
-        case kbPgDn: if (!grow) p.y = limits.b.y - s.y; break;
+        case kbHome:
+          if (!grow) p.x = limits.a.x;
+          break;
+        case kbEnd:
+          if (!grow) p.x = limits.b.x - s.x;
+          break;
+        case kbPgUp:
+          if (!grow) p.y = limits.a.y;
+          break;
+        case kbPgDn:
+          if (!grow) p.y = limits.b.y - s.y;
+          break;
         case kbEnter: setState(sfDragging, false); return;
         case kbEsc:
           locate(saveBounds);
@@ -439,11 +447,8 @@ void TView::setState(uint16_t aState, bool enable) {
       drawUnderRect(r);
       break;
     }
-    case sfFocused:
-      message(owner, evBroadcast, enable ? cmReceivedFocus : cmReleasedFocus, this);
-      break;
-    default:
-      break;
+    case sfFocused: message(owner, evBroadcast, enable ? cmReceivedFocus : cmReleasedFocus, this); break;
+    default: break;
   }
 }
 

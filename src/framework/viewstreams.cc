@@ -22,8 +22,8 @@
 #include "framework/frame.h"
 #include "framework/listviewer.h"
 #include "framework/scrollbar.h"
-#include "framework/window.h"
 #include "framework/streams.h"
+#include "framework/window.h"
 
 namespace {
 

@@ -120,8 +120,7 @@ void TWindow::handleEvent(TEvent& event) {
           clearEvent(event);
         }
         break;
-      default:
-        break;
+      default: break;
     }
   } else if (event.what == evKeyDown) {
     switch (event.keyCode) {
@@ -133,8 +132,7 @@ void TWindow::handleEvent(TEvent& event) {
         focusNext(true);
         clearEvent(event);
         break;
-      default:
-        break;
+      default: break;
     }
   } else if (event.what == evBroadcast && event.command == cmSelectWindowNum) {
     if (number != wnNoNumber && event.infoInt == number && (options & ofSelectable) && (state & sfVisible)) {

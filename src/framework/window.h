@@ -45,7 +45,8 @@ class TWindow : public TGroup {
  public:
   using FrameMaker = TFrame* (*)(const TRect& bounds);
 
-  TWindow(const TRect& bounds, std::string_view aTitle, int aNumber, FrameMaker makeFrame = &TWindow::initFrame);
+  TWindow(const TRect& bounds, std::string_view aTitle, int aNumber,
+          FrameMaker makeFrame = &TWindow::initFrame);
   ~TWindow() override;
   explicit TWindow(TStream& s);
   void store(TStream& s) const override;

@@ -37,7 +37,9 @@ void putCup(Sink& sink, int x, int y) {
   }
   sink.put('H');
 }
-inline int cupCost(int x, int y) { return 3 + (y != 0 ? digits(y + 1) : 0) + (x != 0 ? 1 + digits(x + 1) : 0); }
+inline int cupCost(int x, int y) {
+  return 3 + (y != 0 ? digits(y + 1) : 0) + (x != 0 ? 1 + digits(x + 1) : 0);
+}
 
 // Writes a move that planMove planned from the pen to (toX, toY): move.cost bytes.
 template <class Sink>

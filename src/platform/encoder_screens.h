@@ -74,7 +74,9 @@ struct ShownScreen {
   void forget(int w, int h);
   Key* row(int y) { return keys.data() + static_cast<size_t>(y) * width; }
   const Key* row(int y) const { return keys.data() + static_cast<size_t>(y) * width; }
-  Margins margins() const { return {marginBottom < 0 ? 0 : marginTop, marginBottom < 0 ? height - 1 : marginBottom}; }
+  Margins margins() const {
+    return {marginBottom < 0 ? 0 : marginTop, marginBottom < 0 ? height - 1 : marginBottom};
+  }
 
   // Rows top to bottom as a scroll by `shift` rows (up when positive) leaves them; the
   // rows it brings in show `fill`.

@@ -63,8 +63,8 @@ FileError fileError(int e, const std::string& path) {
 // is not a directory.
 FileError dirError(int e, const std::string& path) {
   if (e == ENOENT) return FileError::PathNotFound;
-  if (e == ENOTDIR) return exists(path) && !isDirectory(path) ? FileError::NotDirectory
-                                                              : FileError::PathNotFound;
+  if (e == ENOTDIR)
+    return exists(path) && !isDirectory(path) ? FileError::NotDirectory : FileError::PathNotFound;
   return fromErrno(e);
 }
 
@@ -183,9 +183,7 @@ size_t writeAllowance(size_t count) {
 
 }  // namespace
 
-void injectFileFault(FileOp op, FileError error, uint64_t after) {
-  faultFor(op) = Fault{true, error, after};
-}
+void injectFileFault(FileOp op, FileError error, uint64_t after) { faultFor(op) = Fault{true, error, after}; }
 
 void clearFileFaults() {
   for (Fault& f : faults) f = Fault{};
@@ -274,7 +272,8 @@ FileError File::openForWriting(const std::string& path, int flags, std::optional
   // Non-blocking so that a pipe without a reader fails at once instead of hanging. A new
   // file is never made through a symbolic link left in its place.
   if (flags & O_EXCL) flags |= O_NOFOLLOW;
-  int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | flags, mode.value_or(0666) & 07777);
+  int fd =
+      ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | flags, mode.value_or(0666) & 07777);
   if (fd < 0) return fileError(errno, path);
   struct stat st;
   if (FileError e = keepRegular(fd, st); e != FileError::None) return e;
@@ -291,8 +290,8 @@ FileError File::createTemp(const std::string& beside, std::optional<unsigned> mo
   std::string leaf = parts.name + parts.ext;
   // ".notes.txt.quill-XXXXXX" says whose it is, should a crash leave it behind; a name
   // too long for that gets the short form.
-  std::string stem = parts.dir.size() + leaf.size() + 14 <= kMaxPathLength ? "." + leaf + ".quill-"
-                                                                            : std::string(".quill-");
+  std::string stem =
+      parts.dir.size() + leaf.size() + 14 <= kMaxPathLength ? "." + leaf + ".quill-" : std::string(".quill-");
   if (parts.dir.size() + stem.size() + 6 > kMaxPathLength) return FileError::NameTooLong;
   static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   static uint64_t counter = 0;
@@ -607,8 +606,7 @@ FileError listDirectory(const std::string& path, std::vector<DirEntry>& entries)
   if (!dir) return dirError(errno, path);
 
   struct stat self, parent;
-  const bool atRoot = ::fstat(::dirfd(dir), &self) == 0 &&
-                      ::fstatat(::dirfd(dir), "..", &parent, 0) == 0 &&
+  const bool atRoot = ::fstat(::dirfd(dir), &self) == 0 && ::fstatat(::dirfd(dir), "..", &parent, 0) == 0 &&
                       self.st_dev == parent.st_dev && self.st_ino == parent.st_ino;
 
   FileError result = FileError::None;

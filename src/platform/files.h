@@ -22,12 +22,12 @@ inline constexpr size_t kMaxPathLength = 255;
 
 enum class FileError : uint8_t {
   None,
-  NotFound,        // the file does not exist
-  PathNotFound,    // a directory on the way does not exist
+  NotFound,      // the file does not exist
+  PathNotFound,  // a directory on the way does not exist
   AccessDenied,
   ReadOnlyDisk,
-  NameTooLong,     // longer than kMaxPathLength
-  InvalidName,     // empty, or holds a NUL byte
+  NameTooLong,  // longer than kMaxPathLength
+  InvalidName,  // empty, or holds a NUL byte
   IsDirectory,
   NotDirectory,
   NotRegularFile,  // a device, pipe or socket where a file was wanted
@@ -35,8 +35,8 @@ enum class FileError : uint8_t {
   NotEmpty,
   DiskFull,
   TooManyFiles,
-  CrossDevice,     // a rename between file systems
-  IoError,         // anything else the system reports
+  CrossDevice,  // a rename between file systems
+  IoError,      // anything else the system reports
 };
 
 const char* fileErrorText(FileError error);
@@ -174,8 +174,8 @@ struct DirEntry {
   std::string name;
   bool directory = false;
   uint64_t size = 0;  // 0 for a directory
-  Date date;       // of the last modification, local time (dayOfWeek filled in)
-  TimeOfDay time;  // hundredths are 0
+  Date date;          // of the last modification, local time (dayOfWeek filled in)
+  TimeOfDay time;     // hundredths are 0
 };
 // The entries of a directory sorted by name (byte order), links followed. "." is left
 // out; ".." is listed except at the root. An entry that vanishes while the list is

@@ -24,8 +24,7 @@ void HeadlessPlatform::pushText(std::string_view text) {
   }
 }
 
-void HeadlessPlatform::pushMouse(MouseAction action, int x, int y, uint8_t buttons,
-                                 uint8_t shift) {
+void HeadlessPlatform::pushMouse(MouseAction action, int x, int y, uint8_t buttons, uint8_t shift) {
   pushEvent(InputEvent::mouse(action, x, y, buttons, shift));
 }
 
@@ -57,9 +56,7 @@ void HeadlessPlatform::pushDrag(int x1, int y1, int x2, int y2, uint8_t button) 
 
 void HeadlessPlatform::pushPaste(std::string text) { pushEvent(InputEvent::paste(std::move(text))); }
 
-void HeadlessPlatform::pushResize(int width, int height) {
-  pushEvent(InputEvent::resize(width, height));
-}
+void HeadlessPlatform::pushResize(int width, int height) { pushEvent(InputEvent::resize(width, height)); }
 
 void HeadlessPlatform::pushWait(int ms) { script_.emplace_back(Wait{ms}); }
 

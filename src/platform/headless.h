@@ -40,8 +40,7 @@ class HeadlessPlatform : public Platform {
   void pushKey(uint16_t keyCode, uint8_t shift = 0);
   // Each character as the key that types it (code page 437 bytes; '\r' is Enter).
   void pushText(std::string_view text);
-  void pushMouse(MouseAction action, int x, int y, uint8_t buttons = mbLeftButton,
-                 uint8_t shift = 0);
+  void pushMouse(MouseAction action, int x, int y, uint8_t buttons = mbLeftButton, uint8_t shift = 0);
   // Press and release at one cell, then a wait long enough that the next click is not
   // taken for the second half of a double click.
   void pushClick(int x, int y, uint8_t button = mbLeftButton, uint8_t shift = 0);

@@ -11,19 +11,21 @@ namespace inputdetail {
 // Modifier bits as terminals number them: their modifier parameter less one.
 constexpr uint8_t kShift = 1, kAlt = 2, kCtrl = 4;
 
+// clang-format off
 enum class Key : uint8_t {
   Char, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, Center,
   PadMinus, PadPlus, PadStar, Tab, Enter, Backspace, Esc,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
 };
+// clang-format on
 
 struct Item {
   enum class Kind : uint8_t {
-    Drop,         // nothing: an unknown sequence, a focus report, a bad byte
-    Key,          // key, ch, mods
-    Mouse,        // cb, mx, my, release, sgr
-    Reply,        // reply
-    CursorOrF3,   // CSI 1;m R: a position report if one was asked for, else a modified F3
+    Drop,        // nothing: an unknown sequence, a focus report, a bad byte
+    Key,         // key, ch, mods
+    Mouse,       // cb, mx, my, release, sgr
+    Reply,       // reply
+    CursorOrF3,  // CSI 1;m R: a position report if one was asked for, else a modified F3
     PasteStart,
     StringStart,  // introducer: an OSC, DCS or APC string follows
     SkipRest,     // a sequence too long to be real: drop it up to its final byte
@@ -32,8 +34,8 @@ struct Item {
   Key key = Key::Char;
   char32_t ch = 0;
   uint8_t mods = 0;
-  bool sequence = false;   // a key from CSI or SS3, to which a leading ESC adds Alt
-  bool truncated = false;  // an unfinished sequence dropped by expiry
+  bool sequence = false;       // a key from CSI or SS3, to which a leading ESC adds Alt
+  bool truncated = false;      // an unfinished sequence dropped by expiry
   int cb = 0, mx = 0, my = 0;  // mouse: button byte as reported, 1-based cell
   bool release = false;
   bool sgr = false;
@@ -46,14 +48,14 @@ struct Item {
 namespace {
 
 using inputdetail::Item;
-using inputdetail::Key;
 using inputdetail::kAlt;
 using inputdetail::kCtrl;
+using inputdetail::Key;
 using inputdetail::kShift;
 
 constexpr uint8_t kEsc = 0x1B;
-constexpr size_t kMaxSequence = 128;   // bytes after the introducer before a sequence is garbage
-constexpr int kNumberCap = 99999999;   // numbers saturate here instead of overflowing
+constexpr size_t kMaxSequence = 128;  // bytes after the introducer before a sequence is garbage
+constexpr int kNumberCap = 99999999;  // numbers saturate here instead of overflowing
 constexpr int kMaxParams = 8;
 constexpr int kMaxSubs = 4;
 constexpr size_t kPasteChunk = 1 << 16;  // pasted bytes handed out at the most in one event
@@ -155,6 +157,7 @@ uint16_t altCharCode(char32_t ch) {
 uint16_t ctrlCharCode(char32_t ch) {
   if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'))
     return static_cast<uint16_t>((charKeyCode(static_cast<uint8_t>(ch)) & 0xFF00) | (ch & 0x1F));
+  // clang-format off
   switch (ch) {
     case ' ': return kbSpace;
     case '@': case '2': return 0x0300;
@@ -165,6 +168,7 @@ uint16_t ctrlCharCode(char32_t ch) {
     case '_': case '-': return 0x0C1F;
     default: return 0;
   }
+  // clang-format on
 }
 
 // The key code of a decoded key, 0 when the PC keyboard has none for it.
@@ -207,6 +211,7 @@ struct Csi {
 };
 
 Item tildeKey(int n, uint8_t mods) {
+  // clang-format off
   switch (n) {
     case 1: case 7: return keyItem(Key::Home, mods, true);
     case 2: return keyItem(Key::Ins, mods, true);
@@ -223,11 +228,13 @@ Item tildeKey(int n, uint8_t mods) {
     case 31: case 32: case 33: case 34: return keyItem(fKey(n - 24), mods | kShift, true);
     default: return drop();
   }
+  // clang-format on
 }
 
 // A key reported by its Unicode code point (kitty's CSI u, xterm's modifyOtherKeys).
 // shifted is the key's shifted character where the terminal gives it.
 Item codePointKey(int code, int shifted, uint8_t mods, bool unshiftedLetters) {
+  // clang-format off
   switch (code) {
     case 27: return keyItem(Key::Esc, mods, true);
     case 13: case 57414: return keyItem(Key::Enter, mods, true);
@@ -253,6 +260,7 @@ Item codePointKey(int code, int shifted, uint8_t mods, bool unshiftedLetters) {
     case 57427: return keyItem(Key::Center, mods, true);
     default: break;
   }
+  // clang-format on
   if (code >= 57399 && code <= 57408) return charItem(U'0' + (code - 57399), mods, true);
   // Other control codes, surrogates, and kitty's remaining functional keys (lock and
   // modifier keys, media keys, F13 and up), which live in the private use area.
@@ -311,7 +319,8 @@ Item interpret(const Csi& c) {
     case 'D': return keyItem(Key::Left, letterMods, true);
     case 'H': return keyItem(Key::Home, letterMods, true);
     case 'F': return keyItem(Key::End, letterMods, true);
-    case 'E': case 'G': return keyItem(Key::Center, letterMods, true);
+    case 'E':
+    case 'G': return keyItem(Key::Center, letterMods, true);
     case 'P': return keyItem(Key::F1, letterMods, true);
     case 'Q': return keyItem(Key::F2, letterMods, true);
     case 'S': return keyItem(Key::F4, letterMods, true);
@@ -474,6 +483,7 @@ size_t parseSs3(std::string_view s, bool final, Item& out) {
   }
   // Konsole puts the modifier between SS3 and the letter (SS3 2 P is Shift+F1).
   uint8_t mods = modsOf(m == 0 ? 1 : m);
+  // clang-format off
   switch (c) {
     case 'A': out = keyItem(Key::Up, mods, true); break;
     case 'B': out = keyItem(Key::Down, mods, true); break;
@@ -493,6 +503,7 @@ size_t parseSs3(std::string_view s, bool final, Item& out) {
     case 'd': out = keyItem(Key::Left, kCtrl, true); break;
     default: out = drop(); break;
   }
+  // clang-format on
   return i + 1;
 }
 
@@ -781,8 +792,7 @@ void InputDecoder::apply(const Item& item) {
   switch (item.kind) {
     case Item::Kind::Drop: return;
     case Item::Kind::Key: {
-      if (uint16_t code = keyCodeOf(item))
-        events_.push_back(InputEvent::key(code, shiftStateOf(item.mods)));
+      if (uint16_t code = keyCodeOf(item)) events_.push_back(InputEvent::key(code, shiftStateOf(item.mods)));
       return;
     }
     case Item::Kind::Mouse: {
@@ -794,8 +804,8 @@ void InputDecoder::apply(const Item& item) {
       int button = cb & 3;
       if (cb & 64) {
         if (item.release || button > 1) return;  // wheel releases; sideways tilt
-        events_.push_back(InputEvent::mouse(
-            button == 0 ? MouseAction::WheelUp : MouseAction::WheelDown, x, y, buttons_, shift));
+        events_.push_back(InputEvent::mouse(button == 0 ? MouseAction::WheelUp : MouseAction::WheelDown, x, y,
+                                            buttons_, shift));
         return;
       }
       static constexpr uint8_t kBit[4] = {mbLeftButton, mbMiddleButton, mbRightButton, 0};

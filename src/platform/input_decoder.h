@@ -16,8 +16,7 @@ struct Item;  // one decoded key, mouse report, reply or mode change
 }
 
 struct TerminalReply {  // a terminal's answer to a query; never a key
-  enum class Kind : uint8_t { KittyKeyboardFlags, DeviceAttributes, ModeReport,
-                              CursorPosition, Other };
+  enum class Kind : uint8_t { KittyKeyboardFlags, DeviceAttributes, ModeReport, CursorPosition, Other };
   Kind kind = Kind::Other;
   int value = 0;   // flags; mode number; row
   int value2 = 0;  // mode state; column
@@ -41,12 +40,13 @@ class InputDecoder {
  public:
   static constexpr size_t maxPaste = size_t{1} << 20;
 
-  void feed(std::string_view bytes);      // bytes read from the terminal
-  bool next(InputEvent& event);           // the next complete event
-  bool nextReply(TerminalReply& reply);   // the next reply seen in the input
-  bool pending() const;                   // bytes wait whose meaning depends on what follows
-  bool pasting() const { return mode_ == Mode::Paste; }  // a paste has not ended yet
-  void expire();                          // none followed in time: resolve them
+  void feed(std::string_view bytes);     // bytes read from the terminal
+  bool next(InputEvent& event);          // the next complete event
+  bool nextReply(TerminalReply& reply);  // the next reply seen in the input
+  bool pending() const;                  // bytes wait whose meaning depends on what follows
+  void expire();                         // none followed in time: resolve them
+  // A paste has not ended yet.
+  bool pasting() const { return mode_ == Mode::Paste; }
 
   // The reader has asked for the cursor position: the next CSI row;col R is that reply.
   // Without a request it is the modified F3 that xterm-style terminals send the same way.
@@ -70,12 +70,12 @@ class InputDecoder {
   Mode mode_ = Mode::Normal;
   std::deque<InputEvent> events_;
   std::deque<TerminalReply> replies_;
-  uint8_t buttons_ = 0;       // mouse buttons held, as the reports tell
+  uint8_t buttons_ = 0;  // mouse buttons held, as the reports tell
   int cursorRequests_ = 0;
   char stringIntroducer_ = 0;
   bool stringHasContent_ = false;
-  std::string pasteRaw_;      // pasted UTF-8 not yet handed out
-  size_t pasteLength_ = 0;    // bytes of the paste so far
+  std::string pasteRaw_;    // pasted UTF-8 not yet handed out
+  size_t pasteLength_ = 0;  // bytes of the paste so far
 };
 
 }  // namespace platform

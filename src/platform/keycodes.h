@@ -28,6 +28,7 @@ inline constexpr uint16_t kbAltEnter = 0x1C00;
 inline constexpr uint16_t kbSpace = 0x3920;
 
 // Ctrl+letters: the letter's scan code with character codes 1 to 26.
+// clang-format off
 inline constexpr uint16_t kbCtrlA = 0x1E01, kbCtrlB = 0x3002, kbCtrlC = 0x2E03, kbCtrlD = 0x2004,
                           kbCtrlE = 0x1205, kbCtrlF = 0x2106, kbCtrlG = 0x2207, kbCtrlH = 0x2308,
                           kbCtrlI = 0x1709, kbCtrlJ = 0x240A, kbCtrlK = 0x250B, kbCtrlL = 0x260C,
@@ -84,6 +85,7 @@ inline constexpr uint16_t kbAltHome = 0x9700, kbAltUp = 0x9800, kbAltPgUp = 0x99
 // The framework's own codes for the clipboard combinations of Ins and Del.
 inline constexpr uint16_t kbCtrlIns = 0x0400, kbShiftIns = 0x0500, kbCtrlDel = 0x0600,
                           kbShiftDel = 0x0700;
+// clang-format on
 
 namespace platform {
 

@@ -151,7 +151,8 @@ size_t RunOrderer::putStraysLast(const CellWriter& cells) {
 }
 
 void RunOrderer::writeInOrder(AppendSink& sink, Pen& pen, const Writer& writer, size_t from, size_t to) {
-  for (size_t k = from; k < to; ++k) writer.write(sink, pen, runs_[static_cast<size_t>(order_[k])], shiftDone_);
+  for (size_t k = from; k < to; ++k)
+    writer.write(sink, pen, runs_[static_cast<size_t>(order_[k])], shiftDone_);
 }
 
 }  // namespace platform::encoding

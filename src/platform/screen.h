@@ -10,9 +10,7 @@ namespace platform {
 
 using Cell = uint16_t;
 
-inline constexpr Cell makeCell(uint8_t ch, uint8_t attr) {
-  return static_cast<Cell>(attr << 8 | ch);
-}
+inline constexpr Cell makeCell(uint8_t ch, uint8_t attr) { return static_cast<Cell>(attr << 8 | ch); }
 inline constexpr uint8_t cellChar(Cell c) { return static_cast<uint8_t>(c & 0xFF); }
 inline constexpr uint8_t cellAttr(Cell c) { return static_cast<uint8_t>(c >> 8); }
 

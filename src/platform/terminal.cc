@@ -60,7 +60,7 @@ bool writeAll(int fd, const char* data, size_t size) {
 // handlers work on that of the terminal that owns them. The restore string is
 // double-buffered so that it can be rebuilt while a handler might read it.
 struct SignalState {
-  volatile sig_atomic_t active = 0;  // full-screen mode is on and must be left
+  volatile sig_atomic_t active = 0;           // full-screen mode is on and must be left
   volatile sig_atomic_t consoleColoured = 0;  // the plain console's colour was set
   volatile sig_atomic_t restoreIndex = 0;
   char restore[2][512] = {};
@@ -209,8 +209,8 @@ TerminalTraits terminalTraits(const EnvLookup& env) {
   TerminalTraits t;
   // Terminal types without colour: the dumb terminal, the DEC VTs, and the
   // monochrome variants terminfo names with "-m" or "-mono".
-  bool colorless = term == "dumb" || startsWith(term, "vt") || endsWith(term, "-m") ||
-                   endsWith(term, "-mono");
+  bool colorless =
+      term == "dumb" || startsWith(term, "vt") || endsWith(term, "-m") || endsWith(term, "-mono");
   t.caps.color = !colorless;
   t.caps.trueColor = t.caps.color && (colorterm == "truecolor" || colorterm == "24bit");
   t.caps = withNoColor(t.caps, env("NO_COLOR"));
@@ -585,8 +585,7 @@ void TerminalPlatform::handleReply(const TerminalReply& reply) {
         updateRestore();
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -698,8 +697,7 @@ void TerminalPlatform::delay(int ms) {
   if (ms <= 0) return;
   timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
   // A request to end cuts the wait short.
-  while (::nanosleep(&left, &left) != 0 && errno == EINTR && !tty_->state.endSignal) {
-  }
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR && !tty_->state.endSignal) {}
 }
 
 void TerminalPlatform::endProgram() {
@@ -724,14 +722,12 @@ void TerminalPlatform::bell() {
   if (suspended_ || entered()) send("\a");  // not to a terminal that is the shell's now
 }
 
-std::optional<std::string> TerminalPlatform::getEnv(const std::string& name) {
-  return options_.env(name);
-}
+std::optional<std::string> TerminalPlatform::getEnv(const std::string& name) { return options_.env(name); }
 
 int TerminalPlatform::runProgram(const std::string& path) {
   // Ctrl+C, Ctrl+\ and Ctrl+Z typed to the program can reach this process too; they
   // are the program's.
-  struct sigaction ignore {}, oldInt{}, oldQuit{}, oldStop{};
+  struct sigaction ignore = {}, oldInt = {}, oldQuit = {}, oldStop = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGINT, &ignore, &oldInt);
@@ -753,8 +749,7 @@ int TerminalPlatform::runProgram(const std::string& path) {
   if (::posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv, environ) == 0) {
     int ws = 0;
     pid_t r;
-    while ((r = ::waitpid(pid, &ws, 0)) < 0 && errno == EINTR) {
-    }
+    while ((r = ::waitpid(pid, &ws, 0)) < 0 && errno == EINTR) {}
     if (r == pid) {
       if (WIFEXITED(ws))
         status = WEXITSTATUS(ws);

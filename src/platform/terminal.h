@@ -26,9 +26,9 @@ using EnvLookup = std::function<std::optional<std::string>(const std::string&)>;
 // What the environment tells about the terminal.
 struct TerminalTraits {
   ScreenCaps caps;
-  bool linuxConsole = false;     // TERM=linux: no alternate screen, no probes
-  bool backgroundErase = true;   // false inside GNU screen, which does not erase in colour
-  int escDelayMs = 25;           // how long a lone Esc waits for the rest of a sequence
+  bool linuxConsole = false;    // TERM=linux: no alternate screen, no probes
+  bool backgroundErase = true;  // false inside GNU screen, which does not erase in colour
+  int escDelayMs = 25;          // how long a lone Esc waits for the rest of a sequence
 };
 TerminalTraits terminalTraits(const EnvLookup& env);
 

@@ -72,6 +72,7 @@ TEST_F(AsciiChart, TheReportShowsTheCharacterAndItsCodes) {
 }
 
 TEST_F(AsciiChart, KeysMoveTheCursorAndEveryKeyReports) {
+  // clang-format off
   const struct {
     uint16_t key;
     int from;  // the character under the cursor before the key
@@ -83,6 +84,7 @@ TEST_F(AsciiChart, KeysMoveTheCursorAndEveryKeyReports) {
       {'A', 0, 65},      {' ', 200, 32},      {kbF1, 200, 0},     // a key without a character
       {kbTab, 0, 9},     {kbEsc, 0, 27},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.key) + " from " + std::to_string(c.from));
     table->setCursor(c.from % 32, c.from / 32);

@@ -42,6 +42,7 @@ class Calculator : public quilltest::ScreenTest {
 };
 
 TEST_F(Calculator, KeySequences) {
+  // clang-format off
   const struct {
     const char* keys;
     const char* shown;
@@ -87,6 +88,7 @@ TEST_F(Calculator, KeySequences) {
       {"5_\b", "0"},                          //
       {"x\x01 ", "0"},                        // keys that mean nothing
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.keys)));
     display->calcKey('C');

@@ -49,12 +49,14 @@ TEST_F(Calendar, ShowsTodaysMonthWithTodayInItsOwnColour) {
   open(2024, 1, 17);
   EXPECT_EQ(line(0), "January   2024 ▲  ▼ ");
   EXPECT_EQ(line(1), "Su Mo Tu We Th Fr Sa");
-  EXPECT_EQ(weeks(), (Rows{"    1  2  3  4  5  6",  // 1 January 2024 is a Monday
-                           " 7  8  9 10 11 12 13",
-                           "14 15 16 17 18 19 20",
-                           "21 22 23 24 25 26 27",
-                           "28 29 30 31         ",
-                           "                    "}));
+  EXPECT_EQ(weeks(), (Rows{
+                         "    1  2  3  4  5  6",  // 1 January 2024 is a Monday
+                         " 7  8  9 10 11 12 13",
+                         "14 15 16 17 18 19 20",
+                         "21 22 23 24 25 26 27",
+                         "28 29 30 31         ",
+                         "                    ",
+                     }));
   const uint8_t normal = 0x3E, today = 0x21;  // yellow on cyan, blue on green
   EXPECT_EQ(attrs(2 + 9, 7, 3), (std::vector<uint8_t>{today, today, normal}));  // the 17th
   EXPECT_EQ(attr(2 + 12, 7), normal);
@@ -125,7 +127,7 @@ TEST_F(Calendar, TheArrowsStepByClickAndKeepSteppingWhileHeld) {
   host.pushClick(down.x, down.y);
   at([&] { EXPECT_EQ(view->month, 11); });
   for (int x : {14, 16, 17, 19}) host.pushClick(head(x).x, head(x).y);  // beside them
-  host.pushClick(up.x, up.y + 3);  // elsewhere in the view
+  host.pushClick(up.x, up.y + 3);                                       // elsewhere in the view
   at([&] { EXPECT_EQ(view->month, 11); });
   host.pushMouse(MouseAction::Press, up.x, up.y);
   host.pushWait(1500);

@@ -45,7 +45,8 @@ class MouseDialog : public quilltest::ScreenTest {
   static constexpr int kLeft = 23, kTop = 6;
   static constexpr int kBarX = kLeft + 3, kBarY = kTop + 4;
   static constexpr int kTesterX = kLeft + 3, kTesterY = kTop + 3;
-  static constexpr TPoint kOK{kLeft + 13, kTop + 9}, kCancel{kLeft + 25, kTop + 9}, kCloseIcon{kLeft + 3, kTop};
+  static constexpr TPoint kOK{kLeft + 13, kTop + 9}, kCancel{kLeft + 25, kTop + 9},
+      kCloseIcon{kLeft + 3, kTop};
 
   TMouseDialog* dialog = nullptr;
 };
@@ -80,6 +81,7 @@ TEST_F(MouseDialog, ShowsTheSpeedOnTheBarAboveTheReverseBox) {
 // The bar has the focus: its keys move doubleDelay at once; Cancel in all its forms
 // gives back the speed the dialog found, OK keeps the last one.
 TEST_F(MouseDialog, TheSpeedChangesLiveAndCancelRestoresIt) {
+  // clang-format off
   const struct {
     const char* what;
     quilltest::Script finish;
@@ -96,6 +98,7 @@ TEST_F(MouseDialog, TheSpeedChangesLiveAndCancelRestoresIt) {
       {"Enter on the default button", [](auto& h) { h.pushKey(kbEnter); }, cmOK, 12},
       {"Alt+K", [](auto& h) { h.pushKey(kbAltK); }, cmOK, 12},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(doubleDelay, 8);
@@ -148,8 +151,8 @@ TEST_F(MouseDialog, OnlyDoublePressesSwitchTheTestTextsColour) {
   const uint8_t N = 0x70, S = 0x7F;  // black on gray, white on gray
   const struct {
     const char* what;
-    uint16_t speedKey;  // Home: 1 tick, End: 20 ticks
-    int gapMs;          // between the presses
+    uint16_t speedKey;            // Home: 1 tick, End: 20 ticks
+    int gapMs;                    // between the presses
     std::vector<uint8_t> colors;  // after each of four presses
   } cases[] = {
       {"1 tick, 40 ms apart", kbHome, 40, {N, S, S, N}},

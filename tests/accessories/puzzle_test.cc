@@ -120,8 +120,8 @@ TEST_F(Puzzle, ArrowsMoveTheTileBesideTheGapUnlessTheEdgeBlocks) {
 TEST_F(Puzzle, AClickMovesATileNextToTheGap) {
   setCells("ABCDEFGHIJK LMNO");  // the gap at row 3, column 4
   const TPoint beside = tile(3, 3), above = tile(2, 4), far = tile(1, 1), gap = tile(3, 4);
-  host.pushClick(far.x, far.y);  // not a neighbour
-  host.pushClick(gap.x, gap.y);  // the gap itself
+  host.pushClick(far.x, far.y);   // not a neighbour
+  host.pushClick(gap.x, gap.y);   // the gap itself
   host.pushClick(2 + 12, 3 + 2);  // the counter area
   at([&] {
     EXPECT_EQ(cells(*view), "ABCDEFGHIJK LMNO");
@@ -147,8 +147,8 @@ TEST_F(Puzzle, TheCounterStopsAt1000) {
 
 TEST_F(Puzzle, TheSolvedBoardTurnsOneColourAndTheNextKeyShuffles) {
   setCells("ABCDEFGHIJKLMNO ");
-  view->moveKey(kbRight);  // one move away from solved
-  const uint8_t first = 0x1E, second = 0x71;  // yellow on blue, blue on gray
+  view->moveKey(kbRight);                               // one move away from solved
+  const uint8_t first = 0x1E, second = 0x71;            // yellow on blue, blue on gray
   EXPECT_EQ(attr(tile(1, 2).x, tile(1, 2).y), second);  // B is shaded
   EXPECT_EQ(attr(tile(1, 1).x, tile(1, 1).y), first);
   host.pushKey(kbLeft);

@@ -80,7 +80,8 @@ TEST_F(EditorApp, TheBufferHeapTakesTheFreeMemoryAbove2048Paragraphs) {
 // A window that holds a block of the buffer heap, as an editor window does.
 class BlockWindow : public TWindow {
  public:
-  explicit BlockWindow(bool& heapWasThere) : TWindow(TRect(0, 0, 20, 6), "Text", 1), heapWasThere_(heapWasThere) {
+  explicit BlockWindow(bool& heapWasThere)
+      : TWindow(TRect(0, 0, 20, 6), "Text", 1), heapWasThere_(heapWasThere) {
     newBuffer(block);
     setBufferSize(block, 1000);
   }
@@ -110,8 +111,8 @@ TEST_F(EditorApp, WindowsGiveTheirBlocksBackBeforeTheBufferHeapGoes) {
 TEST_F(EditorApp, RightAfterStartOnlyTheEditorAndWindowCommandsAreDisabled) {
   startApp();
   runApp();
-  const TCommandSet off{cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind,
-                        cmReplace, cmSearchAgain, cmResize, cmZoom, cmNext, cmPrev, cmClose};
+  const TCommandSet off{cmCut,     cmCopy,        cmPaste,  cmUndo, cmClear, cmSave, cmSaveAs, cmFind,
+                        cmReplace, cmSearchAgain, cmResize, cmZoom, cmNext,  cmPrev, cmClose};
   for (uint16_t c = 0; c < 256; ++c) EXPECT_EQ(TView::commandEnabled(c), !off.has(c)) << c;
 
   // A window enables its own commands; the editor's stay off until an editor is active.
@@ -125,6 +126,7 @@ TEST_F(EditorApp, TheAboutBoxFromTheFirstMenu) {
   host.pushClick(2, 0);
   host.pushText("a");
   at([&] {
+    // clang-format off
     const std::vector<std::string> box = {
         "╔═[■]═════════════ About ══════════════════╗",
         "║                                          ║",
@@ -144,6 +146,7 @@ TEST_F(EditorApp, TheAboutBoxFromTheFirstMenu) {
         "║                ▀▀▀▀▀▀▀▀▀▀▀▀▀             ║",
         "╚══════════════════════════════════════════╝",
     };
+    // clang-format on
     // 44 x 17, centred on the desktop, which begins on row 1.
     for (size_t i = 0; i < box.size(); ++i) EXPECT_EQ(text(18, 4 + static_cast<int>(i), 44), box[i]) << i;
     EXPECT_EQ(attr(36, 18), 0x2F);  // the OK button is the default one, in green
@@ -243,7 +246,8 @@ TEST_F(EditorApp, QuitThenTheFarewellOnThePlainConsole) {
     const size_t before = host.consoleStream().size();
     bye();
     EXPECT_EQ(host.consoleStream().substr(before), "Thank You for Using Quill . . . \n");
-    EXPECT_EQ(host.consoleRow(12), std::string(22, ' ') + "Thank You for Using Quill . . . " + std::string(26, ' '));
+    EXPECT_EQ(host.consoleRow(12),
+              std::string(22, ' ') + "Thank You for Using Quill . . . " + std::string(26, ' '));
     for (int col = 23; col < 23 + 32; ++col) EXPECT_EQ(host.consoleAttrAt(col, 12), 0x8E) << col;
     ASSERT_EQ(host.tones.size(), 2u);
     EXPECT_EQ(host.tones[0].hz, 500);

@@ -282,14 +282,17 @@ TEST_F(EditDialogs, EveryBoxShowsItsTextWithTheFileNameInFull) {
   startApp();
   for (const Case& c : cases) {
     uint16_t answer = 0;
-    at([&] { answer = doEditDialog(c.code, c.code == edOutOfMemory || c.code == edSearchFailed ? nullptr : &name); });
+    at([&] {
+      answer = doEditDialog(c.code, c.code == edOutOfMemory || c.code == edSearchFailed ? nullptr : &name);
+    });
     at([&] {
       SCOPED_TRACE(c.code);
       EXPECT_EQ(boxMessage(), c.text);
       EXPECT_NE(host.screenText().find(std::string(" ") + c.title + " "), std::string::npos);
       std::string shown;
       for (const char* b : {"Yes", "No", "OK", "Cancel"})
-        if (host.screenText().find(std::string(" ") + b + " ") != std::string::npos) shown += shown.empty() ? b : std::string(" ") + b;
+        if (host.screenText().find(std::string(" ") + b + " ") != std::string::npos)
+          shown += shown.empty() ? b : std::string(" ") + b;
       EXPECT_EQ(shown, c.buttons);
     });
     host.pushKey(kbEsc);
@@ -329,8 +332,8 @@ TEST_F(EditDialogs, TheFindDialogAsGivenHandsBackTheOptionsWord) {
     EXPECT_NE(host.screenText().find("[ ] Whole words only"), std::string::npos);
     EXPECT_NE(host.screenText().find("Text to find"), std::string::npos);
   });
-  host.pushText("new");      // replaces the selected text of the line
-  host.pushKey(kbAltC);      // marks "Case sensitive"
+  host.pushText("new");  // replaces the selected text of the line
+  host.pushKey(kbAltC);  // marks "Case sensitive"
   host.pushKey(kbEnter);
   runApp();
   EXPECT_EQ(answer, cmOK);
@@ -382,9 +385,9 @@ TEST_F(EditDialogs, TheReplaceDialogAsGiven) {
   }
   const std::vector<std::pair<std::string, TRect>> want = {
       {"other", TRect(0, 0, 40, 16)},  // the frame
-      {"line", TRect(3, 3, 34, 4)},     {"label", TRect(2, 2, 15, 3)},   {"history", TRect(34, 3, 37, 4)},
-      {"line", TRect(3, 6, 34, 7)},     {"label", TRect(2, 5, 12, 6)},   {"history", TRect(34, 6, 37, 7)},
-      {"boxes", TRect(3, 8, 37, 12)},   {"button", TRect(17, 13, 27, 15)}, {"button", TRect(28, 13, 38, 15)},
+      {"line", TRect(3, 3, 34, 4)},   {"label", TRect(2, 2, 15, 3)},     {"history", TRect(34, 3, 37, 4)},
+      {"line", TRect(3, 6, 34, 7)},   {"label", TRect(2, 5, 12, 6)},     {"history", TRect(34, 6, 37, 7)},
+      {"boxes", TRect(3, 8, 37, 12)}, {"button", TRect(17, 13, 27, 15)}, {"button", TRect(28, 13, 38, 15)},
   };
   EXPECT_EQ(controls, want);
   EXPECT_EQ(d->current, inserted[1]) << "the search text has the focus";
@@ -424,7 +427,9 @@ TEST_F(EditDialogs, TheReplaceQuestionNeverHidesTheCursorsLine) {
     TRect box;
   };
   const Case cases[] = {
-      {1, TRect(20, 14, 60, 21)}, {10, TRect(20, 14, 60, 21)}, {11, TRect(20, 1, 60, 8)},
+      {1, TRect(20, 14, 60, 21)},
+      {10, TRect(20, 14, 60, 21)},
+      {11, TRect(20, 1, 60, 8)},
       {23, TRect(20, 1, 60, 8)},
   };
   for (const Case& c : cases) EXPECT_EQ(replacePromptBounds({80, 23}, 1, c.cursorRow), c.box) << c.cursorRow;
@@ -506,10 +511,12 @@ TEST_F(AppFiles, AHangUpWritesEveryModifiedTextToARescueFileAndEnds) {
   EXPECT_FALSE(fs::exists(tmp / "quill.save1"));
   EXPECT_EQ(slurp(tmp / "b.txt"), "b\n") << "the file itself is left alone";
   // Where they went is said on the normal screen.
-  EXPECT_NE(host.consoleStream().find("The changes to " + tmp / "b.txt" + " are in " + tmp / "b.txt.save" + ".\n"),
-            std::string::npos)
+  EXPECT_NE(
+      host.consoleStream().find("The changes to " + tmp / "b.txt" + " are in " + tmp / "b.txt.save" + ".\n"),
+      std::string::npos)
       << host.consoleStream();
-  EXPECT_NE(host.consoleStream().find("The untitled text is in " + tmp / "quill.save" + ".\n"), std::string::npos);
+  EXPECT_NE(host.consoleStream().find("The untitled text is in " + tmp / "quill.save" + ".\n"),
+            std::string::npos);
 }
 
 }  // namespace

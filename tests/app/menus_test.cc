@@ -43,8 +43,8 @@ TEST_F(AppMenus, BarAndStatusLineRightAfterStart) {
   EXPECT_EQ(host.charAt(2, 0), 0xF0);
 
   // F2 Save, Alt-F3 Close, F5 Zoom and F6 Next are disabled: no editor, no window.
-  EXPECT_EQ(row(24), " F2 Save  F3 Open  Alt-F3 Close  F5 Zoom  F6 Next  F10 Menu  Alt-X Exit" +
-                         std::string(9, ' '));
+  EXPECT_EQ(row(24),
+            " F2 Save  F3 Open  Alt-F3 Close  F5 Zoom  F6 Next  F10 Menu  Alt-X Exit" + std::string(9, ' '));
   EXPECT_EQ(classes(24), std::string(9, 'd') + ".hh......" + std::string(32, 'd') + ".hhh......." + "hhhhh" +
                              std::string(14, '.'));
 }
@@ -58,6 +58,7 @@ struct MenuCase {
   std::vector<std::string> rows;
 };
 
+// clang-format off
 const MenuCase menuCases[] = {
     {"System", {kbF10, kbEnter}, 1,
      {" ┌─────────────┐",
@@ -115,6 +116,7 @@ const MenuCase menuCases[] = {
       " │ VGA 25/50 Mode  Alt-V │",
       " └───────────────────────┘"}},
 };
+// clang-format on
 
 TEST_F(AppMenus, EveryMenuWithItsEntriesKeyLabelsAndDisabledEntries) {
   startApp();
@@ -173,7 +175,7 @@ TEST_F(AppMenus, EnabledEntriesKeysAndStatusKeysIssueTheirCommands) {
     const char* letter;
     bool dialog;
   } choices[] = {{kbAltF, "\r", true}, {kbAltF, "n", false}, {kbAltF, "c", true}, {kbAltE, "s", false},
-                 {0, "p", false},      {0, "l", false},      {0, "t", false},    {0, "c", false}};
+                 {0, "p", false},      {0, "l", false},      {0, "t", false},     {0, "c", false}};
   for (const auto& c : choices) {
     if (c.open)
       host.pushKey(c.open);
@@ -190,8 +192,10 @@ TEST_F(AppMenus, EnabledEntriesKeysAndStatusKeysIssueTheirCommands) {
   // Every one is the application's own: the file entries open their dialogs and
   // windows, the desk accessories' open windows.
   EXPECT_TRUE(recorder().unhandled.empty());
-  for (uint16_t command : {cmOpen, cmNew, cmChangeDir, cmShowClip, cmPuzzle, cmCalendar, cmAsciiTab, cmCalculator})
-    EXPECT_NE(std::find(recorder().issued.begin(), recorder().issued.end(), command), recorder().issued.end());
+  for (uint16_t command :
+       {cmOpen, cmNew, cmChangeDir, cmShowClip, cmPuzzle, cmCalendar, cmAsciiTab, cmCalculator})
+    EXPECT_NE(std::find(recorder().issued.begin(), recorder().issued.end(), command),
+              recorder().issued.end());
   EXPECT_EQ(std::count(recorder().issued.begin(), recorder().issued.end(), cmOpen), 3);
 }
 
@@ -205,7 +209,8 @@ TEST_F(AppMenus, DisabledEntriesAndTheirKeysIssueNothing) {
   host.pushText("u");  // Undo, by its hot letter
   host.pushKey(kbEsc);
   host.pushKey(kbEsc);
-  for (uint16_t k : {kbF2, kbShiftDel, kbCtrlIns, kbShiftIns, kbCtrlDel, kbF5, kbF6, kbShiftF6, kbAltF3, kbCtrlF5})
+  for (uint16_t k :
+       {kbF2, kbShiftDel, kbCtrlIns, kbShiftIns, kbCtrlDel, kbF5, kbF6, kbShiftF6, kbAltF3, kbCtrlF5})
     host.pushKey(k);
   host.pushClick(3, 24);  // "F2 Save" on the status line
   runApp();
@@ -237,8 +242,8 @@ TEST_F(AppMenus, EveryKeyIssuesItsCommand) {
   const struct {
     uint16_t key;
     uint16_t command;
-  } keys[] = {{kbF2, cmSave},     {kbShiftDel, cmCut},  {kbCtrlIns, cmCopy},  {kbShiftIns, cmPaste},
-              {kbCtrlDel, cmClear}, {kbCtrlF5, cmResize}, {kbF5, cmZoom},       {kbF6, cmNext},
+  } keys[] = {{kbF2, cmSave},       {kbShiftDel, cmCut},  {kbCtrlIns, cmCopy},   {kbShiftIns, cmPaste},
+              {kbCtrlDel, cmClear}, {kbCtrlF5, cmResize}, {kbF5, cmZoom},        {kbF6, cmNext},
               {kbShiftF6, cmPrev},  {kbAltF3, cmClose},   {kbAltV, cmVideoMode}, {kbF3, cmOpen}};
   Cmds want;
   for (const auto& k : keys) {

@@ -66,6 +66,7 @@ TEST_F(Settings, EveryItemEditsTheEntryItsTableNames) {
     const char* name;
     std::vector<std::pair<const char*, int>> items;
   };
+  // clang-format off
   const Group groups[] = {
       {"Desktop", {{"Color", 32}}},
       {"Menus",
@@ -93,6 +94,7 @@ TEST_F(Settings, EveryItemEditsTheEntryItsTableNames) {
        {{"Frame passive", 24}, {"Frame active", 25}, {"Frame icons", 26}, {"Scroll bar page", 27},
         {"Scroll bar icons", 28}, {"Text", 29}}},
   };
+  // clang-format on
   startApp();
   // What each run showed focused and what it changed, and what it should have changed.
   struct Seen {
@@ -120,8 +122,8 @@ TEST_F(Settings, EveryItemEditsTheEntryItsTableNames) {
       chooseItem(g, i);
       at([&] {
         TColorDialog* d = colorDialog();
-        seen.push_back({d->groupList->getText(d->groupList->focused), d->itemList->getText(d->itemList->focused),
-                        {}});
+        seen.push_back(
+            {d->groupList->getText(d->groupList->focused), d->itemList->getText(d->itemList->focused), {}});
       });
       recolorAndConfirm();
       at([&, name = name, entry = entry, group = groups[g].name] {
@@ -148,8 +150,8 @@ TEST_F(Settings, OKShowsTheNewColourAtOnceOnEveryViewThatUsesIt) {
     const char* what;
     int group, item;
     int entry;
-    uint8_t now;  // the entry's new attribute: the next foreground
-    std::vector<TPoint> cells;  // drawn in that entry
+    uint8_t now;                 // the entry's new attribute: the next foreground
+    std::vector<TPoint> cells;   // drawn in that entry
     std::vector<TPoint> others;  // drawn in other entries
   } cases[] = {
       {"Menus/Normal: the menu bar and the status line", 1, 0, 2, 0x71, {{6, 0}, {14, 24}}, {}},

@@ -253,8 +253,8 @@ TEST_F(BufferHeap, RandomOperationsAgreeWithAModel) {
       blocks.erase(blocks.begin() + static_cast<ptrdiff_t>(i));
     } else {
       Block& b = blocks[pick(blocks.size())];
-      const uint16_t size = pick(20) == 0 ? static_cast<uint16_t>(65520 + pick(16))
-                                          : static_cast<uint16_t>(pick(6000));
+      const uint16_t size =
+          pick(20) == 0 ? static_cast<uint16_t>(65520 + pick(16)) : static_cast<uint16_t>(pick(6000));
       const uint32_t oldSize = static_cast<uint32_t>(b.text.size());
       const bool fits = used() + paragraphsFor(size) - paragraphsFor(oldSize) <= 3000u;
       ASSERT_EQ(setBufferSize(*b.owner, size), fits) << "step " << step;

@@ -29,9 +29,10 @@ class Accessories : public ::testing::Test {
     const std::string row = tmux.lines()[static_cast<size_t>(y)];
     size_t at = 0;
     auto skip = [&](int count) {
-      for (; count > 0 && at < row.size(); --count)
+      for (; count > 0 && at < row.size(); --count) {
         do ++at;
         while (at < row.size() && (static_cast<unsigned char>(row[at]) & 0xC0) == 0x80);
+      }
     };
     skip(x);
     const size_t start = at;
@@ -59,7 +60,8 @@ TEST_F(Accessories, EachOpensFromTheFirstMenuWorksAndCloses) {
   tmux.sendKeys({"Enter"});
   ASSERT_TRUE(tmux.waitFor("0.6666666667")) << tmux.capture();
   // 7 * 6 = by clicks: the dialog's buttons start at column 7 and row 8 of the screen.
-  for (auto [x, y] : std::vector<std::pair<int, int>>{{9, 10}, {24, 12}, {19, 12}, {19, 16}}) tmux.click(x, y);
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{9, 10}, {24, 12}, {19, 12}, {19, 16}})
+    tmux.click(x, y);
   ASSERT_TRUE(tmux.waitFor(" 42   ║")) << tmux.capture();
   tmux.sendKeys({"M-F3"});
   ASSERT_TRUE(gone("Calculator")) << tmux.capture();

@@ -27,7 +27,8 @@ class Quill : public ::testing::Test {
   }
 
   Tmux tmux{80, 25,
-            "env -u COMSPEC -u COLORTERM -u NO_COLOR SHELL=/bin/sh PS1='dos> ' " + shellQuote(quillBinary("quill"))};
+            "env -u COMSPEC -u COLORTERM -u NO_COLOR SHELL=/bin/sh PS1='dos> ' " +
+                shellQuote(quillBinary("quill"))};
 };
 
 TEST_F(Quill, StartsWithTheBoxThenShowsItsMenusAndStatusLine) {

@@ -121,7 +121,8 @@ TEST_F(Demo, TheColourDialogRecoloursTheProgramOnOKAndNotOnCancel) {
   openColors();
   tmux.sendKeys({"Down", "M-f", "Right", "Enter"});
   ASSERT_TRUE(tmux.waitUntil(closed)) << tmux.capture();
-  ASSERT_TRUE(tmux.waitUntil([&] { return menuRow().find("\x1b[34mile") != std::string::npos; })) << menuRow();
+  ASSERT_TRUE(tmux.waitUntil([&] { return menuRow().find("\x1b[34mile") != std::string::npos; }))
+      << menuRow();
   const std::string text = tmux.capture();
 
   // Another try, cancelled: the menu bar keeps the colour that OK gave it.

@@ -16,8 +16,8 @@ namespace {
 constexpr int kPatience = 15000;
 
 std::string quillIn(const TempDir& dir, const std::string& file) {
-  return "cd " + shellQuote(dir.path()) + " && env -u COLORTERM -u NO_COLOR " + shellQuote(quillBinary("quill")) +
-         " " + file;
+  return "cd " + shellQuote(dir.path()) + " && env -u COLORTERM -u NO_COLOR " +
+         shellQuote(quillBinary("quill")) + " " + file;
 }
 
 TEST(QuillOnFiles, EditsSavesWithABackupOpensAnotherAndAsksBeforeQuitting) {
@@ -63,7 +63,8 @@ TEST(QuillOnFiles, AHangUpLeavesTheTextInARescueFileAndTheTerminalRestored) {
   ASSERT_TRUE(tmux.ok()) << tmux.error();
   ASSERT_TRUE(tmux.waitFor("sh>", kPatience)) << tmux.capture();
   // Quill in the shell's foreground, its process id left in a file.
-  tmux.sendText("cd " + shellQuote(dir.path()) + " && sh -c \"echo \\$\\$ > quill.pid; exec env -u COLORTERM " +
+  tmux.sendText("cd " + shellQuote(dir.path()) +
+                " && sh -c \"echo \\$\\$ > quill.pid; exec env -u COLORTERM " +
                 shellQuote(quillBinary("quill")) + " notes.txt\"");
   tmux.sendKeys({"Enter"});
   ASSERT_TRUE(tmux.waitFor("Quill text editor, version 2.54", kPatience)) << tmux.capture();

@@ -17,8 +17,8 @@ constexpr int kPatience = 15000;
 // Quill in the directory, on a notes file it has just been given.
 std::string quillOnNotes(const TempDir& dir) {
   dir.write("notes.txt", "one two one\nthree one\nfour\n");
-  return "cd " + shellQuote(dir.path()) + " && env -u COLORTERM -u NO_COLOR " + shellQuote(quillBinary("quill")) +
-         " notes.txt";
+  return "cd " + shellQuote(dir.path()) + " && env -u COLORTERM -u NO_COLOR " +
+         shellQuote(quillBinary("quill")) + " notes.txt";
 }
 
 class SearchJourney : public ::testing::Test {
@@ -36,7 +36,8 @@ class SearchJourney : public ::testing::Test {
     EXPECT_EQ(tmux.lines().at(row).find("║" + line), 0u) << tmux.capture();
   }
   void promptGone() {
-    ASSERT_TRUE(tmux.waitUntil([&] { return tmux.capture().find("occurence") == std::string::npos; }, kPatience))
+    ASSERT_TRUE(
+        tmux.waitUntil([&] { return tmux.capture().find("occurence") == std::string::npos; }, kPatience))
         << tmux.capture();
   }
 
@@ -114,12 +115,14 @@ TEST_F(SearchJourney, FindsReplacesAndRepeatsInAFileAndInTheClipboard) {
   tmux.sendKeys({"Enter"});
   ASSERT_TRUE(tmux.waitFor("Search string not found.", kPatience)) << tmux.capture();
   tmux.sendKeys({"Enter"});
-  ASSERT_TRUE(tmux.waitUntil([&] { return tmux.capture().find("not found") == std::string::npos; }, kPatience))
+  ASSERT_TRUE(
+      tmux.waitUntil([&] { return tmux.capture().find("not found") == std::string::npos; }, kPatience))
       << tmux.capture();
 
   // Saved, the file holds the replacements in its own line ends.
   tmux.sendKeys({"F2"});
-  ASSERT_TRUE(tmux.waitUntil([&] { return slurp(dir / "notes.txt") == "1 two 1\nthree 1\nfour\n"; }, kPatience))
+  ASSERT_TRUE(
+      tmux.waitUntil([&] { return slurp(dir / "notes.txt") == "1 two 1\nthree 1\nfour\n"; }, kPatience))
       << slurp(dir / "notes.txt");
   tmux.sendKeys({"M-x"});
   ASSERT_TRUE(tmux.waitFor("Thank You for Using Quill", kPatience)) << tmux.capture();

@@ -81,7 +81,8 @@ class Settings : public ::testing::Test {
 
   Colors at(int x, int y) const {
     auto rows = cellColors(tmux.capture(true));
-    if (y >= static_cast<int>(rows.size()) || x >= static_cast<int>(rows[static_cast<size_t>(y)].size())) return {};
+    if (y >= static_cast<int>(rows.size()) || x >= static_cast<int>(rows[static_cast<size_t>(y)].size()))
+      return {};
     return rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
   }
   bool waitForColors(int x, int y, const Colors& colors) const {
@@ -153,8 +154,9 @@ TEST_F(Settings, ColoursAndMouseSettingsHoldInTheRealTerminal) {
 
   // A larger terminal, then the DOS shell and back: the colours stay.
   tmux.resize(100, 30);
-  ASSERT_TRUE(tmux.waitUntil([&] { return tmux.lines().size() == 30u && tmux.lines()[29].find("F3 Open") != std::string::npos; }))
-      << tmux.capture();
+  ASSERT_TRUE(tmux.waitUntil([&] {
+    return tmux.lines().size() == 30u && tmux.lines()[29].find("F3 Open") != std::string::npos;
+  })) << tmux.capture();
   EXPECT_TRUE(menusShow(redOnCyan, 29)) << at(12, 0) << " / " << at(14, 29);
   tmux.sendKeys({"M-f"});
   ASSERT_TRUE(tmux.waitFor("DOS shell")) << tmux.capture();

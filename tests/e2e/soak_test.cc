@@ -24,10 +24,11 @@ constexpr unsigned kSeed = 15;
 constexpr int kActions = 400;
 
 const std::vector<std::string> kKeys = {
-    "Up", "Down", "Left", "Right", "Home", "End", "PageUp", "PageDown", "Tab", "BTab", "BSpace", "DC", "IC",
-    "Escape", "Space", "F1", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "S-F6", "C-F5", "M-F3",
-    "S-Up", "S-Right", "C-Left", "C-End", "C-a", "C-c", "C-k", "C-q", "C-s", "C-y", "C-z", "M-1", "M-2", "M-v",
-    "b", "e", "q", "z", "B", "Q", "0", "7", "-", "+", "/", ";", "é",
+    "Up",  "Down", "Left",   "Right", "Home", "End",  "PageUp", "PageDown", "Tab",    "BTab",  "BSpace",
+    "DC",  "IC",   "Escape", "Space", "F1",   "F4",   "F5",     "F6",       "F7",     "F8",    "F9",
+    "F10", "F11",  "F12",    "S-F6",  "C-F5", "M-F3", "S-Up",   "S-Right",  "C-Left", "C-End", "C-a",
+    "C-c", "C-k",  "C-q",    "C-s",   "C-y",  "C-z",  "M-1",    "M-2",      "M-v",    "b",     "e",
+    "q",   "z",    "B",      "Q",     "0",    "7",    "-",      "+",        "/",      ";",     "é",
 };
 // A menu opened by its key (or the first one by a click on its title), and the letters
 // of entries that may be chosen in it: none that quits, saves or changes the directory.
@@ -35,7 +36,7 @@ struct Menu {
   const char* key;
   const char* letters;
 };
-const std::vector<Menu> kMenus = {{"M-f", "d"},  {"M-e", "utcps"}, {"M-s", "frs"}, {"M-w", "sztanpc"},
+const std::vector<Menu> kMenus = {{"M-f", "d"},   {"M-e", "utcps"}, {"M-s", "frs"}, {"M-w", "sztanpc"},
                                   {"M-o", "mcv"}, {"F10", "esw"},   {"", "apltc"}};
 // Text for pastes: a paste's end mark cannot be made of it.
 const std::string kPasteText = "abcxyz XYZ019\r\n\t\x1b[A\x03\x7f";
@@ -55,21 +56,22 @@ class Soak : public ::testing::Test {
   // A cell where a click, a move or a release may land.
   std::pair<int, int> cell() {
     for (;;) {
-      int x = pick(cols), y = pick(rows - 1);  // never the status line
+      int x = pick(cols), y = pick(rows - 1);      // never the status line
       if (x <= 24 && y >= 1 && y <= 11) continue;  // nor the File menu's box
       return {x + 1, y + 1};
     }
   }
   std::string mouse(int button, std::pair<int, int> at, char final) {
-    return "\x1b[<" + std::to_string(button) + ";" + std::to_string(at.first) + ";" + std::to_string(at.second) +
-           final;
+    return "\x1b[<" + std::to_string(button) + ";" + std::to_string(at.first) + ";" +
+           std::to_string(at.second) + final;
   }
 
   void act() {
     switch (pick(12)) {
-      case 0: case 1: case 2: case 3:
-        tmux.sendKeys({kKeys[pick(static_cast<int>(kKeys.size()))]});
-        break;
+      case 0:
+      case 1:
+      case 2:
+      case 3: tmux.sendKeys({kKeys[pick(static_cast<int>(kKeys.size()))]}); break;
       case 4: {  // a click, a drag or a wheel turn
         auto from = cell();
         switch (pick(4)) {
@@ -84,7 +86,8 @@ class Soak : public ::testing::Test {
         tmux.sendBytes(mouse(0, {1 + pick(45), 1}, 'M') + mouse(0, {1 + pick(45), 1}, 'm'));
         break;
       }
-      case 6: case 7: {
+      case 6:
+      case 7: {
         const Menu& m = kMenus[pick(static_cast<int>(kMenus.size()))];
         if (*m.key)
           tmux.sendKeys({m.key});

@@ -42,8 +42,9 @@ CommandResult runShell(const std::string& command) {
 }
 
 Tmux::Tmux(int cols, int rows, const std::string& command) {
-  static std::mt19937_64 rng{std::random_device{}() ^
-                             static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+  static std::mt19937_64 rng{
+      std::random_device{}() ^
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
   char name[48];
   std::snprintf(name, sizeof name, "quill-e2e-%016llx", static_cast<unsigned long long>(rng()));
   socket_ = name;
@@ -53,9 +54,9 @@ Tmux::Tmux(int cols, int rows, const std::string& command) {
     return;
   }
   // remain-on-exit is set before the program starts, so even a quick exit stays readable.
-  CommandResult start = tmux("start-server \\; set-option -g remain-on-exit on \\; new-session -d -s main -x " +
-                             std::to_string(cols) + " -y " + std::to_string(rows) + " " +
-                             shellQuote(command));
+  CommandResult start =
+      tmux("start-server \\; set-option -g remain-on-exit on \\; new-session -d -s main -x " +
+           std::to_string(cols) + " -y " + std::to_string(rows) + " " + shellQuote(command));
   if (start.status != 0) {
     error_ = "tmux did not start: " + start.output;
     return;

@@ -237,8 +237,8 @@ TEST_F(Editing, UndoRestoresItsTextIntactWhenTheBufferShrinksInSteps) {
   // before the copy would shrink the buffer over the store.
   struct Case {
     int before, deleted, after, typed;
-  } cases[] = {{100, 3996, 0, 1}, {0, 4096, 0, 2}, {100, 3000, 996, 1}, {3000, 5192, 0, 1},
-               {40000, 21000, 440, 100}};
+  } cases[] = {
+      {100, 3996, 0, 1}, {0, 4096, 0, 2}, {100, 3000, 996, 1}, {3000, 5192, 0, 1}, {40000, 21000, 440, 100}};
   for (const Case& c : cases) {
     RoundingEditor e(TRect(0, 0, 40, 10));
     std::string text;

@@ -122,7 +122,8 @@ class EditorStreams : public quilltest::ScreenTest {
   }
 
   // A file editor alone on the text of a file, with a selection.
-  std::unique_ptr<TFileEditor> fileEditor(const std::string& path, uint16_t start, uint16_t end, bool curStart) {
+  std::unique_ptr<TFileEditor> fileEditor(const std::string& path, uint16_t start, uint16_t end,
+                                          bool curStart) {
     auto e = std::make_unique<TFileEditor>(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, path);
     e->setSelect(start, end, curStart);
     return e;
@@ -193,7 +194,8 @@ TEST_F(EditorStreams, TheFormsHoldExactlyTheirFieldsInOrder) {
   TEditWindow w(TRect(0, 0, 60, 15), "", 2);
   TMemoryStream windowData;
   w.TWindow::store(windowData);
-  EXPECT_EQ(stored(&w), word(74) + std::string(windowData.view()) + word(static_cast<uint16_t>(w.indexOf(w.editor))));
+  EXPECT_EQ(stored(&w),
+            word(74) + std::string(windowData.view()) + word(static_cast<uint16_t>(w.indexOf(w.editor))));
 }
 
 TEST_F(EditorStreams, AnEditWindowComesBackWithItsFileSelectionAndPicture) {
@@ -329,6 +331,7 @@ TEST_F(EditorStreams, AFileEditorReloadsItsFileAsItIsNow) {
   // Stored with "two" selected (positions 5 to 8 of "one\r\ntwo\r\n..."), the cursor at
   // its end; then the file changes.
   const std::string original = "one\ntwo\nthree\n";
+  // clang-format off
   struct Case {
     const char* what;
     std::function<void(const std::string& path)> change;
@@ -355,6 +358,7 @@ TEST_F(EditorStreams, AFileEditorReloadsItsFileAsItIsNow) {
        },
        "", 0, false, {edReadError}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = tmp.write("f.txt", original);
@@ -431,7 +435,8 @@ TEST_F(EditorStreams, FormsThatStoreCannotWriteAreRefused) {
   // An edit window's editor reference: nil, or a view that is not a file editor.
   TEditWindow w(TRect(0, 0, 60, 15), path, 1);
   const std::string bytes = stored(&w);
-  for (TView* target : std::initializer_list<TView*>{nullptr, w.frame, w.editor->indicator, w.editor->vScrollBar}) {
+  for (TView* target :
+       std::initializer_list<TView*>{nullptr, w.frame, w.editor->indicator, w.editor->vScrollBar}) {
     SCOPED_TRACE(target ? typeid(*target).name() : "nil");
     std::string bad = bytes;
     setWord(bad, bad.size() - 2, static_cast<uint16_t>(w.indexOf(target)));

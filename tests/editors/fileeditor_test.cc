@@ -58,7 +58,8 @@ TEST_F(FileEditorTest, TheBufferFollowsTheFileInStepsOf4096) {
     size_t bytes;
     uint16_t bufSize;
   };
-  const Case cases[] = {{0, 0}, {1, 4096}, {4096, 4096}, {5000, 8192}, {61440, 61440}, {61441, 65520}, {65520, 65520}};
+  const Case cases[] = {{0, 0},         {1, 4096},      {4096, 4096},  {5000, 8192},
+                        {61440, 61440}, {61441, 65520}, {65520, 65520}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     const std::string text(c.bytes, 'x');
@@ -375,8 +376,10 @@ TEST_F(FileEditorTest, ClosingAModifiedTextAsksFirst) {
     int question;
   };
   const Case cases[] = {
-      {true, cmYes, true, edSaveModify},  {true, cmNo, true, edSaveModify},
-      {true, cmCancel, false, edSaveModify}, {false, cmNo, true, edSaveUntitled},
+      {true, cmYes, true, edSaveModify},
+      {true, cmNo, true, edSaveModify},
+      {true, cmCancel, false, edSaveModify},
+      {false, cmNo, true, edSaveUntitled},
       {false, cmCancel, false, edSaveUntitled},
       {false, cmYes, false, edSaveUntitled},  // and the name asked for is cancelled
   };

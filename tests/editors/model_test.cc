@@ -259,7 +259,10 @@ void ModelTest::runModel(TEditor& e, size_t capacity, uint32_t seed, int steps) 
     const uint8_t mode = m.selecting || shift ? smExtend : 0;
     const uint8_t sh = shift ? kbShift : 0;
     switch (pick(30)) {
-      case 0: case 1: case 2: case 3: {  // typing
+      case 0:
+      case 1:
+      case 2:
+      case 3: {  // typing
         const char c = "abc_ .\t"[pick(7)];
         what = "type";
         send(key(platform::charKeyCode(static_cast<uint8_t>(c))));
@@ -308,11 +311,15 @@ void ModelTest::runModel(TEditor& e, size_t capacity, uint32_t seed, int steps) 
         const uint16_t keys[] = {kbLeft, kbRight, kbCtrlLeft, kbCtrlRight};
         what = "char/word move";
         send(key(keys[k], sh));
-        const size_t p = k == 0 ? m.prevChar(m.cur) : k == 1 ? m.nextChar(m.cur) : k == 2 ? m.prevWord(m.cur) : m.nextWord(m.cur);
+        const size_t p = k == 0   ? m.prevChar(m.cur)
+                         : k == 1 ? m.nextChar(m.cur)
+                         : k == 2 ? m.prevWord(m.cur)
+                                  : m.nextWord(m.cur);
         m.setCurPtr(p, mode);
         break;
       }
-      case 12: case 13: {
+      case 12:
+      case 13: {
         const int k = pick(4);
         const uint16_t keys[] = {kbUp, kbDown, kbPgUp, kbPgDn};
         const int counts[] = {-1, 1, -(viewRows - 1), viewRows - 1};
@@ -330,7 +337,8 @@ void ModelTest::runModel(TEditor& e, size_t capacity, uint32_t seed, int steps) 
         m.setCurPtr(p, mode);
         break;
       }
-      case 15: case 16:
+      case 15:
+      case 16:
         what = "undo";
         send(key(kbCtrlU));
         m.undo(e);
@@ -371,7 +379,8 @@ void ModelTest::runModel(TEditor& e, size_t capacity, uint32_t seed, int steps) 
           m.autoIndent = !m.autoIndent;
         }
         break;
-      case 22: case 23: {
+      case 22:
+      case 23: {
         size_t p = static_cast<size_t>(pick(static_cast<int>(m.n()) + 1));
         if (p > 0 && p < m.n() && m.t[p - 1] == '\r' && m.t[p] == '\n') ++p;
         const auto modes = static_cast<uint8_t>(pick(4));
@@ -380,7 +389,8 @@ void ModelTest::runModel(TEditor& e, size_t capacity, uint32_t seed, int steps) 
         m.setCurPtr(p, modes);
         break;
       }
-      case 24: case 25: {
+      case 24:
+      case 25: {
         const std::string s = randomText(5, true);
         const bool select = pick(2);
         what = "insertText";
@@ -392,7 +402,9 @@ void ModelTest::runModel(TEditor& e, size_t capacity, uint32_t seed, int steps) 
         const std::string s = "p" + randomText(4, false) + (pick(2) ? "\r" : "");
         what = "paste keys";
         for (char c : s) {
-          TEvent ev = key(c == '\r' ? kbEnter : c == '\t' ? kbTab : platform::charKeyCode(static_cast<uint8_t>(c)));
+          TEvent ev = key(c == '\r'   ? kbEnter
+                          : c == '\t' ? kbTab
+                                      : platform::charKeyCode(static_cast<uint8_t>(c)));
           ev.pasted = true;
           send(ev);
           if (c == '\r')

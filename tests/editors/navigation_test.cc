@@ -12,7 +12,11 @@ namespace {
 
 using quilltest::loadText;
 
-enum class Op { LineStart, LineEnd, NextChar, PrevChar, NextLine, PrevLine, NextWord, PrevWord, CharPos, CharPtr, LineMove };
+// clang-format off
+enum class Op {
+  LineStart, LineEnd, NextChar, PrevChar, NextLine, PrevLine, NextWord, PrevWord, CharPos, CharPtr, LineMove
+};
+// clang-format on
 
 struct Case {
   const char* text;
@@ -41,7 +45,7 @@ int run(const TEditor& e, const Case& c) {
 }
 
 const char* const crlf = "ab\r\ncd";
-const char* const tabs = "xy\r\na\tb";       // the line "a", tab, "b" starts at 4
+const char* const tabs = "xy\r\na\tb";  // the line "a", tab, "b" starts at 4
 const char* const twoTabs = "abc\t\td";
 const char* const longLine = "0123456789\r\n0123456789012345678901234567890123456789";
 const char* const words = "foo_bar1, baz\r\nqux";
@@ -131,9 +135,9 @@ TEST(Navigation, SameAnswersWhereverTheGapLies) {
       TEditor e(TRect(0, 0, 20, 5), nullptr, nullptr, nullptr, 128);
       loadText(e, text, gap);
       ASSERT_EQ(e.curPtr, gap);
-      EXPECT_EQ(run(e, c), c.expected) << "text \"" << testing::PrintToString(text) << "\" op "
-                                        << static_cast<int>(c.op) << " p " << c.p << " arg " << c.arg
-                                        << " gap " << gap;
+      EXPECT_EQ(run(e, c), c.expected)
+          << "text \"" << testing::PrintToString(text) << "\" op " << static_cast<int>(c.op) << " p " << c.p
+          << " arg " << c.arg << " gap " << gap;
     }
   }
 }

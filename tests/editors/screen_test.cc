@@ -311,10 +311,10 @@ TEST_F(EditorScreen, AfterEveryStepTheScreenIsWhatAFullRedrawShows) {
       for (int x = 0; x < 80; ++x) cells.push_back(host.screen().at(x, y));
     return cells;
   };
-  const uint16_t keyCodes[] = {'a', ' ', kbTab, kbEnter, kbBack, kbDel, kbLeft, kbRight, kbUp, kbDown,
-                               kbPgUp, kbPgDn, kbHome, kbEnd, kbCtrlPgUp, kbCtrlPgDn, kbCtrlY, kbCtrlT,
-                               kbCtrlU, kbCtrlIns, kbShiftIns, kbShiftDel, kbCtrlDel, kbIns, kbCtrlLeft,
-                               kbCtrlRight};
+  const uint16_t keyCodes[] = {'a',        ' ',        kbTab,   kbEnter,    kbBack,     kbDel,     kbLeft,
+                               kbRight,    kbUp,       kbDown,  kbPgUp,     kbPgDn,     kbHome,    kbEnd,
+                               kbCtrlPgUp, kbCtrlPgDn, kbCtrlY, kbCtrlT,    kbCtrlU,    kbCtrlIns, kbShiftIns,
+                               kbShiftDel, kbCtrlDel,  kbIns,   kbCtrlLeft, kbCtrlRight};
   constexpr int nKeys = sizeof keyCodes / sizeof keyCodes[0];
   for (int step = 0; step < 4000; ++step) {
     const int r = pick(nKeys + 16);

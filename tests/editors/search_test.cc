@@ -69,9 +69,9 @@ class ScriptedUser {
 
   const TEditor* editor;
   std::string find, replace;
-  uint16_t options = 0;            // the values of the bits the dialog shows
-  uint16_t dialogAnswer = cmOK;    // how the find and replace dialogs are closed
-  std::deque<uint16_t> prompts;    // the answers to the replace prompts, in order
+  uint16_t options = 0;                      // the values of the bits the dialog shows
+  uint16_t dialogAnswer = cmOK;              // how the find and replace dialogs are closed
+  std::deque<uint16_t> prompts;              // the answers to the replace prompts, in order
   std::function<void(void* info)> atPrompt;  // a check while a prompt is up
   std::vector<Call> calls;
   // The records as the editor filled them; they are packed, so their options are
@@ -108,8 +108,7 @@ class ScriptedUser {
         prompts.pop_front();
         return a;
       }
-      default:
-        return cmOK;
+      default: return cmOK;
     }
   }
 
@@ -134,7 +133,9 @@ std::string selected(const TEditor& e) { return textOf(e).substr(e.selStart, e.s
 
 // --- A plain model of the search: the text as a string, searched from a position.
 
-uint8_t upcase(char c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : static_cast<uint8_t>(c); }
+uint8_t upcase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : static_cast<uint8_t>(c);
+}
 bool isWord(const std::string& t, size_t i) { return wordChars[static_cast<uint8_t>(t[i])]; }
 
 // The range the editor selects for the first match of pattern at or after from.
@@ -181,8 +182,8 @@ TEST_F(Search, FindsTheFirstMatchFromTheCursorOn) {
     std::string pattern;
     uint16_t opts;
     uint16_t cursor;
-    int start;    // -1: not found
-    int end = -1; // -1: start plus the pattern's length
+    int start;     // -1: not found
+    int end = -1;  // -1: start plus the pattern's length
   };
   const Case cases[] = {
       {"ab after a failed candidate", "aab and more", "ab", cs, 0, 1},
@@ -484,7 +485,7 @@ TEST_F(Search, AFindAfterAReplaceAllStopsAtItsFirstMatch) {
   EXPECT_EQ(editorFlags & (efDoReplace | efReplaceAll | efPromptOnReplace), efReplaceAll | efPromptOnReplace);
   EXPECT_EQ(e->selStart, 8);  // the cancelled match at 4 ends at the cursor
   EXPECT_EQ(e->selEnd, 11);
-  e->doSearchReplace();       // search again repeats the find
+  e->doSearchReplace();  // search again repeats the find
   EXPECT_EQ(e->selStart, 12);
   EXPECT_EQ(textOf(*e), "dog cat cat cat");
   EXPECT_EQ(user.count(edReplacePrompt), 2);
@@ -757,7 +758,7 @@ TEST_F(SearchScreen, ThePromptGetsTheCursorsCellWithTheMatchShownSelected) {
     // The six cells before the cursor show the match, selected.
     EXPECT_EQ(text(cell.x - 6, cell.y, 6), "target");
     for (int x = cell.x - 6; x < cell.x; ++x) EXPECT_EQ(attr(x, cell.y), 0x71) << x;  // blue on gray
-    EXPECT_EQ(attr(cell.x, cell.y), 0x1E);  // yellow on blue
+    EXPECT_EQ(attr(cell.x, cell.y), 0x1E);                                            // yellow on blue
   };
   editor->replace();
   ASSERT_EQ(cells.size(), 2u);

@@ -117,6 +117,7 @@ TEST_F(Button, PressedByMouseSpaceAndHotLetter) {
     std::function<void(platform::HeadlessPlatform&)> script;
     Commands expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"a click on the face", true, false, [](auto& h) { h.pushClick(3, 3); }, {cmTry}},
       {"a click on the last face column", true, false, [](auto& h) { h.pushClick(11, 3); }, {cmTry}},
@@ -140,6 +141,7 @@ TEST_F(Button, PressedByMouseSpaceAndHotLetter) {
       {"another letter", true, false, [](auto& h) { h.pushText("o"); }, {}},
       {"Ctrl+K", true, false, [](auto& h) { h.pushKey(kbCtrlK, kbCtrlShift); }, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     build(bfNormal, c.focusElsewhere);
     if (other) other->takesKeys = c.eaterTakesKeys;

@@ -116,7 +116,8 @@ TEST_F(ChDirDialogs, OkChangesTheCurrentDirectory) {
          h.pushKey(kbAltK);
        },
        root + "docs/deep"},
-      {"Chdir, then OK", [](auto& h) { h.pushText("src"), h.pushKey(kbAltC), h.pushKey(kbAltK); }, root + "src"},
+      {"Chdir, then OK", [](auto& h) { h.pushText("src"), h.pushKey(kbAltC), h.pushKey(kbAltK); },
+       root + "src"},
   };
   for (const Case& c : cases) {
     fs::current_path(dir.path());

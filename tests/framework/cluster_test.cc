@@ -121,7 +121,7 @@ TEST_F(Clusters, RadioButtonsInColumns) {
     uint16_t key;
     int sel;
   } steps[] = {
-      {kbRight, 2}, {kbRight, 1}, {kbDown, 2}, {kbUp, 1}, {kbUp, 0},
+      {kbRight, 2}, {kbRight, 1}, {kbDown, 2}, {kbUp, 1},   {kbUp, 0},
       {kbUp, 3},    {kbLeft, 1},  {kbLeft, 2}, {kbDown, 3}, {kbDown, 0},
   };
   for (const Step& s : steps) {

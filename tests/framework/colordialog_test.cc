@@ -106,6 +106,7 @@ TEST_F(ColorDialogs, ChangesExactlyTheFocusedEntryByKeysOrMouse) {
     Script script;
     Changes expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"Tab to the foreground picker, Right, Enter", [](auto& h) {
          h.pushKey(kbTab), h.pushKey(kbTab), h.pushKey(kbRight), h.pushKey(kbEnter);
@@ -138,6 +139,7 @@ TEST_F(ColorDialogs, ChangesExactlyTheFocusedEntryByKeysOrMouse) {
          h.pushKey(kbAltF), h.pushKey(kbRight), h.pushKey(kbLeft), h.pushKey(kbEnter);
        }, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     open(somePalette());
     EXPECT_EQ(runModal(dialog, c.script), cmOK) << c.what;
@@ -213,7 +215,7 @@ TEST_F(ColorDialogs, TheGroupListSwitchesTheItemListAndEachGroupKeepsItsItem) {
     h.pushCall(look);
     h.pushKey(kbDown);  // Menus
     h.pushCall(look);
-    h.pushKey(kbTab), h.pushKey(kbEnd);  // its last item, Shortcut
+    h.pushKey(kbTab), h.pushKey(kbEnd);                     // its last item, Shortcut
     h.pushKey(kbShiftTab, kbLeftShift), h.pushKey(kbDown);  // Viewer
     h.pushCall(look);
     h.pushKey(kbUp);  // Menus again, on Shortcut
@@ -239,8 +241,8 @@ TEST_F(ColorDialogs, ThePreviewAndThePickersFollowTheFocusedItem) {
   };
   std::vector<Look> seen;
   auto look = [&] {
-    seen.push_back({text(kPreview.x, kPreview.y, 14), attr(kPreview.x, kPreview.y),
-                    marked(foreSwatch, 16), marked(backSwatch, 8)});
+    seen.push_back({text(kPreview.x, kPreview.y, 14), attr(kPreview.x, kPreview.y), marked(foreSwatch, 16),
+                    marked(backSwatch, 8)});
   };
   runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushKey(kbDown), h.pushKey(kbTab);  // Menus, Normal
@@ -278,6 +280,7 @@ TEST_F(ColorDialogs, ItemsNamingNoEntryOfThePaletteEditNothing) {
 }
 
 TEST_F(ColorDialogs, AScreenWithoutColourOffersTheMonochromeAttributes) {
+  // clang-format off
   const struct {
     const char* what;
     std::function<void()> setUp;
@@ -286,6 +289,7 @@ TEST_F(ColorDialogs, AScreenWithoutColourOffersTheMonochromeAttributes) {
       {"NO_COLOR", [&] { host.setEnv("NO_COLOR", "1"), start(); }},
       {"a terminal without colour", [&] { host.setCaps({false, false}), start(); }},
   };
+  // clang-format on
   for (const auto& screen : screens) {
     SCOPED_TRACE(screen.what);
     screen.setUp();
@@ -312,7 +316,7 @@ TEST_F(ColorDialogs, AScreenWithoutColourOffersTheMonochromeAttributes) {
       h.pushKey(kbAltV);  // Inverse
       h.pushCall(mark);
       h.pushKey(kbAltI), h.pushKey(kbUp);  // Disabled
-      h.pushClick(57, 6);  // Normal
+      h.pushClick(57, 6);                  // Normal
       h.pushKey(kbEnter);
     });
     // No swatches: four choices under their label, then the preview.
@@ -343,8 +347,9 @@ class ColoredApp : public TApplication {
   void initMenuBar() override {
     TRect r = getExtent();
     r.b.y = 1;
-    menuBar = new TMenuBar(r, newMenu(newSubMenu("~F~ile", hcNoContext, newMenu(newItem("E~x~it", "", kbNoKey, cmQuit,
-                                                                                       hcNoContext)))));
+    menuBar =
+        new TMenuBar(r, newMenu(newSubMenu("~F~ile", hcNoContext,
+                                           newMenu(newItem("E~x~it", "", kbNoKey, cmQuit, hcNoContext)))));
   }
 };
 
@@ -354,7 +359,8 @@ TEST_F(ColorDialogs, OnOKTheApplicationRedrawsEveryViewInTheNewColours) {
   const uint8_t menuBefore = attr(8, 0), frameBefore = attr(0, 1);
   // Menus, Normal: a red foreground on cyan.
   host.pushKey(kbDown);
-  host.pushKey(kbAltF), host.pushKey(kbRight), host.pushKey(kbRight), host.pushKey(kbRight), host.pushKey(kbRight);
+  host.pushKey(kbAltF), host.pushKey(kbRight), host.pushKey(kbRight), host.pushKey(kbRight),
+      host.pushKey(kbRight);
   host.pushKey(kbAltB), host.pushKey(kbDown);
   host.pushKey(kbEnter);
   EXPECT_EQ(runColors(new TColorDialog(TPalette(), someGroups())), cmOK);

@@ -128,8 +128,8 @@ TEST_F(Dialog, EndsWithTheCommandOfTheWayItWasClosed) {
        cmNo, 0},
       {"Tab, Shift+Tab, Enter: the default is back",
        [](auto& h) { h.pushKey(kbTab), h.pushKey(kbShiftTab, kbLeftShift), h.pushKey(kbEnter); }, cmYes, 0},
-      {"a click outside the dialog does nothing",
-       [](auto& h) { h.pushClick(2, 3), h.pushKey(kbEsc); }, cmCancel, 1},
+      {"a click outside the dialog does nothing", [](auto& h) { h.pushClick(2, 3), h.pushKey(kbEsc); },
+       cmCancel, 1},
   };
   for (const Case& c : cases) {
     build();
@@ -154,10 +154,10 @@ TEST_F(Dialog, TheDefaultFollowsTheFocusedButtonAndComesBack) {
     h.pushKey(kbEnter);  // from the input line: the default button
   });
   EXPECT_EQ(seen, (std::vector<Attrs>{
-                      {faceDefault, faceNormal},   // the input line has the focus
-                      {faceFocused, faceNormal},   // Yes
-                      {faceNormal, faceFocused},   // No, which is now the default
-                      {faceDefault, faceNormal},   // back on the input line
+                      {faceDefault, faceNormal},  // the input line has the focus
+                      {faceFocused, faceNormal},  // Yes
+                      {faceNormal, faceFocused},  // No, which is now the default
+                      {faceDefault, faceNormal},  // back on the input line
                   }));
   EXPECT_EQ(result, cmYes);
   delete dialog;
@@ -197,11 +197,11 @@ TEST_F(Dialog, ADisabledButtonRefusesEveryWayOfPressingIt) {
   std::vector<TView*> focus;
   uint16_t result = runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushCall([&] { face = attr(28, 13); });
-    h.pushKey(kbEnter);   // Yes is the default
-    click(h, 30, 13);     // Yes itself
+    h.pushKey(kbEnter);  // Yes is the default
+    click(h, 30, 13);    // Yes itself
     h.pushKey(kbAltY);
-    h.pushKey(kbSpace);   // it still has the focus it had before it was disabled
-    h.pushKey(kbTab);     // No; Yes cannot get the focus back
+    h.pushKey(kbSpace);  // it still has the focus it had before it was disabled
+    h.pushKey(kbTab);    // No; Yes cannot get the focus back
     h.pushCall([&] { focus.push_back(dialog->current); });
     h.pushKey(kbTab);
     h.pushCall([&] { focus.push_back(dialog->current); });
@@ -281,9 +281,9 @@ TEST_F(Dialog, OnTheDesktopEnterAndBroadcastButtonsStayInTheirOwnDialog) {
   desktop->insert(desktopLog);
   ASSERT_EQ(desktop->current, front);
 
-  host.pushKey(kbEnter);      // presses the front dialog's default only
-  host.pushKey(kbEsc);        // a non-modal dialog stays open
-  host.pushClick(4, 3);       // the back dialog's broadcast button, through the first click
+  host.pushKey(kbEnter);  // presses the front dialog's default only
+  host.pushKey(kbEsc);    // a non-modal dialog stays open
+  host.pushClick(4, 3);   // the back dialog's broadcast button, through the first click
   runApp();
   EXPECT_EQ(desktopLog->commands(), (std::vector<uint16_t>{401, cmCancel}));
   EXPECT_EQ(backLog->broadcasts(), (std::vector<uint16_t>{cmRecordHistory, 410}));

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/desktop.h"
-#include "support/framework/framework_fixture.h"
 #include "platform/keycodes.h"
+#include "support/framework/framework_fixture.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ TEST_F(Drawing, DrawBufferForms) {
   TDrawBuffer b;
   b.moveChar(0, ' ', 0x70, 12);
   EXPECT_EQ(b.moveCStr(1, "~F~ile", 0x7470), 4);
-  b.moveStr(6, "ab", 0);  // keeps the attributes
+  b.moveStr(6, "ab", 0);      // keeps the attributes
   b.moveChar(9, 0, 0x1F, 2);  // keeps the characters
   auto ch = [&](int i) { return static_cast<char>(b.data[i] & 0xFF); };
   auto at = [&](int i) { return static_cast<int>(b.data[i] >> 8); };

@@ -204,9 +204,7 @@ TEST_F(FileDialogs, TheLineAndThePaneFollowTheFocusedEntry) {
   };
   std::vector<Seen> seen;
   std::string path;
-  auto look = [&] {
-    seen.push_back({line(), pane(1)});
-  };
+  auto look = [&] { seen.push_back({line(), pane(1)}); };
   runModal(dialog, [&](HeadlessPlatform& h) {
     h.pushCall([&] { path = pane(0); });
     h.pushCall(look);                    // the line has the focus: it keeps "*.*"
@@ -340,8 +338,8 @@ TEST_F(FileDialogs, HandsBackTheFullPathOfTheChosenName) {
       {"a name in a subdirectory", [](auto& h) { h.pushText("docs/guide.txt\r"); }, root + "docs/guide.txt"},
       {"a name with .. in it", [](auto& h) { h.pushText("src/../notes.md\r"); }, root + "notes.md"},
       {"an absolute name", [&](auto& h) { h.pushText(root + "src/x\r"); }, root + "src/x"},
-      {"Enter on a file in the list", [](auto& h) { h.pushKey(kbTab), h.pushKey(kbDown), h.pushKey(kbEnter); },
-       root + "b.txt"},
+      {"Enter on a file in the list",
+       [](auto& h) { h.pushKey(kbTab), h.pushKey(kbDown), h.pushKey(kbEnter); }, root + "b.txt"},
       {"a double click on a file", [&](auto& h) { doubleClick(h, kListX + 1, fileRow); }, root + "b.txt"},
       {"the Open button with a file focused",
        [&](auto& h) {
@@ -350,7 +348,8 @@ TEST_F(FileDialogs, HandsBackTheFullPathOfTheChosenName) {
          h.pushMouse(platform::MouseAction::Release, openX, openY, 0);
        },
        root + "b.txt"},
-      {"a name typed after going into docs", [](auto& h) { h.pushText("docs\rnew.txt\r"); }, root + "docs/new.txt"},
+      {"a name typed after going into docs", [](auto& h) { h.pushText("docs\rnew.txt\r"); },
+       root + "docs/new.txt"},
   };
   for (const Case& c : cases) {
     open();

@@ -71,7 +71,7 @@ TEST(FormatStr, MissingParametersAndBadDirectivesReadNothingOutside) {
   EXPECT_EQ(formatStr("%d and %s", {}), " and ");
   EXPECT_EQ(formatStr("[%4d]", {}), "[    ]");  // the field keeps its width
   EXPECT_EQ(formatStr("%d %d %d", {1}), "1  ");
-  EXPECT_EQ(formatStr("%9#%d.", {1}), ".");  // an index past the list
+  EXPECT_EQ(formatStr("%9#%d.", {1}), ".");                 // an index past the list
   EXPECT_EQ(formatStr("%q %#d %-3#", {5}), "%q %#d %-3#");  // unknown: copied as they stand
   EXPECT_EQ(formatStr("ends with %", {5}), "ends with %");
   EXPECT_EQ(formatStr("ends with %-0", {5}), "ends with %-0");

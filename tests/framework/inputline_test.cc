@@ -63,6 +63,7 @@ class InputLines : public quilltest::ScreenTest {
 
 TEST_F(InputLines, EditingKeys) {
   constexpr uint8_t S = kbLeftShift;
+  // clang-format off
   struct Case {
     const char* name;
     const char* before;  // set with setText, so selected as on gaining the focus
@@ -91,6 +92,7 @@ TEST_F(InputLines, EditingKeys) {
       {"overwrite still works when full", "0123456789", Keys{{kbIns}, {kbHome}} + typed("ab"), "ab23456789", 2, 0, 0},
       {"a control key is not typed", "", {{kbCtrlB}, {kbEsc}, {kbCtrlBack}}, "", 0, 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     place(10);
@@ -132,8 +134,10 @@ TEST_F(InputLines, ScrollsWithArrowMarks) {
   EXPECT_EQ(shown(), " abcdefghij►");
   EXPECT_EQ(attr(22, 7), kArrow);
   // Walking right scrolls one character at a time once the cursor reaches the edge.
+  // clang-format off
   keys({{kbHome}, {kbRight}, {kbRight}, {kbRight}, {kbRight}, {kbRight}, {kbRight}, {kbRight}, {kbRight},
         {kbRight}, {kbRight}});
+  // clang-format on
   EXPECT_EQ(line->curPos, 10);
   EXPECT_EQ(shown(), "◄bcdefghijk►");
   // Deleting at the end scrolls back so that no room is wasted.
@@ -244,7 +248,8 @@ TEST_F(InputLines, DataRecordIsALengthByteAndMaxLenCharacters) {
   EXPECT_EQ(attrs(12, 7, 3), (A{kSelected, kSelected, kSelected}));
   unsigned char out[7] = {9, 9, 9, 9, 9, 9, 0xEE};
   line->getData(out);
-  EXPECT_EQ(std::vector<unsigned char>(out, out + 7), (std::vector<unsigned char>{3, 'a', 'b', 'c', 0, 0, 0xEE}));
+  EXPECT_EQ(std::vector<unsigned char>(out, out + 7),
+            (std::vector<unsigned char>{3, 'a', 'b', 'c', 0, 0, 0xEE}));
   // A length byte above the maximum is cut to it.
   const unsigned char tooLong[6] = {200, '1', '2', '3', '4', '5'};
   line->setData(tooLong);

@@ -21,8 +21,9 @@ using A = std::vector<uint8_t>;
 
 constexpr uint8_t kNormal = 0x30, kFocused = 0x2F, kSelected = 0x3E;
 
-const std::vector<std::string> kFruit = {"apple", "apricot", "banana", "blueberry", "cherry", "date palm",
-                                         "elderberry", "fig", "grape", "kiwi", "lemon", "lime"};
+const std::vector<std::string> kFruit = {"apple",  "apricot",   "banana",     "blueberry",
+                                         "cherry", "date palm", "elderberry", "fig",
+                                         "grape",  "kiwi",      "lemon",      "lime"};
 
 // A panel at screen (10, 6) with a list box of five rows on screen columns 11 to 30 and
 // rows 7 to 11, its scroll bar in column 31, and an input line below to take the focus.
@@ -58,9 +59,9 @@ TEST_F(ListBoxes, KeysMoveTheFocusAndTheBarFollows) {
     uint16_t key;
     int focused, top;
   } steps[] = {
-      {kbDown, 1, 0},  {kbEnd, 4, 0},        {kbDown, 5, 1},       {kbPgDn, 10, 6}, {kbPgDn, 11, 7},
-      {kbHome, 7, 7},  {kbCtrlPgUp, 0, 0},   {kbCtrlPgDn, 11, 7},  {kbPgUp, 6, 6},  {kbUp, 5, 5},
-      {kbUp, 4, 4},    {kbCtrlPgUp, 0, 0},   {kbUp, 0, 0},
+      {kbDown, 1, 0}, {kbEnd, 4, 0},      {kbDown, 5, 1},      {kbPgDn, 10, 6}, {kbPgDn, 11, 7},
+      {kbHome, 7, 7}, {kbCtrlPgUp, 0, 0}, {kbCtrlPgDn, 11, 7}, {kbPgUp, 6, 6},  {kbUp, 5, 5},
+      {kbUp, 4, 4},   {kbCtrlPgUp, 0, 0}, {kbUp, 0, 0},
   };
   for (const Step& s : steps) {
     key(s.key);
@@ -226,8 +227,8 @@ TEST_F(ListColumns, ItemsRunDownTheColumns) {
     uint16_t key;
     int focused, top;
   } steps[] = {
-      {kbRight, 3, 0}, {kbRight, 6, 3}, {kbRight, 7, 3}, {kbLeft, 4, 3}, {kbLeft, 1, 0}, {kbPgDn, 7, 3},
-      {kbHome, 3, 3},  {kbEnd, 7, 3},
+      {kbRight, 3, 0}, {kbRight, 6, 3}, {kbRight, 7, 3}, {kbLeft, 4, 3},
+      {kbLeft, 1, 0},  {kbPgDn, 7, 3},  {kbHome, 3, 3},  {kbEnd, 7, 3},
   };
   for (const Step& s : steps) {
     send(keyEvent(s.key));

@@ -38,28 +38,30 @@ class MenuApp : public RecordingApp {
                "~\xF0~", hcNoContext,
                newMenu(newItem("~A~bout", "", 0, cmAbout, hcNoContext,
                                newLine(newItem("~C~alculator", "", 0, cmCalc, hcNoContext)))),
-               newSubMenu("~F~ile", hcNoContext,
-                          newMenu(newItem("~O~pen...", "F3", kbF3, cmOpen, hcNoContext,
-                                          newItem("~N~ew", "", 0, cmNew, hcNoContext,
-                                                  newItem("~S~ave", "F2", kbF2, cmSave, hcNoContext,
-                                                          newLine(newItem("E~x~it", "Alt-X", kbAltX, cmQuit,
-                                                                          hcNoContext)))))),
-                          newSubMenu("~E~dit", hcNoContext,
-                                     newMenu(newItem("~U~ndo", "", 0, cmUndo, hcNoContext,
-                                                     newItem("~C~lear", "Ctrl-Del", kbCtrlDel, cmClear,
-                                                             hcNoContext))))))));
+               newSubMenu(
+                   "~F~ile", hcNoContext,
+                   newMenu(newItem(
+                       "~O~pen...", "F3", kbF3, cmOpen, hcNoContext,
+                       newItem("~N~ew", "", 0, cmNew, hcNoContext,
+                               newItem("~S~ave", "F2", kbF2, cmSave, hcNoContext,
+                                       newLine(newItem("E~x~it", "Alt-X", kbAltX, cmQuit, hcNoContext)))))),
+                   newSubMenu(
+                       "~E~dit", hcNoContext,
+                       newMenu(newItem("~U~ndo", "", 0, cmUndo, hcNoContext,
+                                       newItem("~C~lear", "Ctrl-Del", kbCtrlDel, cmClear, hcNoContext))))))));
   }
   void initStatusLine() override {
     TRect r = getExtent();
     r.a.y = r.b.y - 1;
     statusLine = new TStatusLine(
-        r, newStatusDef(0, 0xFFFF,
-                        newStatusKey("~F2~ Save", kbF2, cmSave,
-                                     newStatusKey("~F3~ Open", kbF3, cmOpen,
-                                                  newStatusKey("~F10~ Menu", kbF10, cmMenu,
-                                                               newStatusKey("", kbCtrlF5, cmResize,
-                                                                            newStatusKey("~Alt-X~ Exit", kbAltX,
-                                                                                         cmQuit)))))));
+        r, newStatusDef(
+               0, 0xFFFF,
+               newStatusKey(
+                   "~F2~ Save", kbF2, cmSave,
+                   newStatusKey("~F3~ Open", kbF3, cmOpen,
+                                newStatusKey("~F10~ Menu", kbF10, cmMenu,
+                                             newStatusKey("", kbCtrlF5, cmResize,
+                                                          newStatusKey("~Alt-X~ Exit", kbAltX, cmQuit)))))));
   }
 };
 
@@ -73,7 +75,8 @@ class NestedMenuApp : public RecordingApp {
   void initMenuBar() override {
     TRect r = getExtent();
     r.b.y = r.a.y + 1;
-    TMenu* recent = newMenu(newItem("~O~ne", "", 0, cmOne, hcNoContext, newItem("~T~wo", "", 0, cmTwo, hcNoContext)));
+    TMenu* recent =
+        newMenu(newItem("~O~ne", "", 0, cmOne, hcNoContext, newItem("~T~wo", "", 0, cmTwo, hcNoContext)));
     menuBar = new TMenuBar(
         r, newMenu(newSubMenu(
                "~F~ile", hcNoContext,
@@ -205,7 +208,7 @@ TEST_F(Menus, MouseClickAndDragChooseItems) {
   startMenus();
   host.pushClick(6, 0);  // File: the box opens and stays
   at([&] { EXPECT_EQ(text(4, 3, 15), "│ New         │"); });
-  host.pushClick(8, 3);  // New
+  host.pushClick(8, 3);       // New
   host.pushDrag(2, 0, 3, 4);  // from the first title down to Calculator
   runApp();
   EXPECT_EQ(commands(), (std::vector<uint16_t>{cmNew, cmCalc}));
@@ -270,8 +273,8 @@ TEST_F(Menus, KeysOnTheBarAndInABox) {
 // A box run on its own, as a pop-up: the keys that move along a bar do nothing.
 TEST_F(Menus, ABoxRunOnItsOwnChoosesWithoutABar) {
   start();
-  std::unique_ptr<TMenu> menu(newMenu(newItem("~A~bout", "", 0, cmAbout, hcNoContext,
-                                              newItem("~C~alculator", "", 0, cmCalc, hcNoContext))));
+  std::unique_ptr<TMenu> menu(newMenu(
+      newItem("~A~bout", "", 0, cmAbout, hcNoContext, newItem("~C~alculator", "", 0, cmCalc, hcNoContext))));
   TMenuBox box(TRect(10, 5, 80, 24), menu.get(), nullptr);
   for (uint16_t k : {kbRight, kbLeft, kbAltC, kbAltSpace}) host.pushKey(k);
   at([&] { EXPECT_EQ(attr(11, 7), 0x20); });  // About is still current

@@ -62,7 +62,8 @@ TEST_F(ModalExceptions, AHistoryListGoesWithTheDialogItDroppedFrom) {
 TEST_F(ModalExceptions, AnOpenMenuClosesItsBoxes) {
   startWithWindow();
   delete menuBar->menu;
-  menuBar->menu = newMenu(newSubMenu("~F~ile", hcNoContext, newMenu(newItem("~N~ew", "", 0, 101, hcNoContext))));
+  menuBar->menu =
+      newMenu(newSubMenu("~F~ile", hcNoContext, newMenu(newItem("~N~ew", "", 0, 101, hcNoContext))));
   host.pushKey(kbAltF);
   host.pushCall([&] { ASSERT_EQ(countOf<TMenuBox>(*app), 1); });
   EXPECT_THROW(app->run(), ScriptExhausted);

@@ -101,7 +101,8 @@ TEST_F(MessageBox, FormatsItsTextWrapsItAndGrowsForALongName) {
   // With a name of 200 characters the text takes 7 rows of 35: the box grows to 12
   // rows (screen rows 6 to 17) and shows the whole name.
   std::string name = "/" + std::string(198, 'd') + "/";
-  show("Error reading file %s.", mfError | mfOKButton, {name}, [](auto& h) { h.pushKey(kbEnter); }, 6, 12);
+  show(
+      "Error reading file %s.", mfError | mfOKButton, {name}, [](auto& h) { h.pushKey(kbEnter); }, 6, 12);
   EXPECT_EQ(rows[2], "║  Error reading file                  ║");
   std::string shown;
   for (size_t y = 3; y <= 8; ++y) shown += rows[y].substr(5, 35);  // past "║" (3 bytes) and 2 blanks
@@ -122,16 +123,15 @@ TEST_F(MessageBox, AGivenRectangleIsUsedAsItIs) {
   ASSERT_EQ(rows.size(), 9u);
   EXPECT_EQ(rows[0], pattern);
   EXPECT_NE(rows[1].find(" Information "), std::string::npos);
-  EXPECT_EQ((Rows{rows.begin() + 2, rows.end()}),
-            (Rows{
-                "║                                      ║",
-                "║  Replace this occurence?             ║",
-                "║                                      ║",
-                "║     Yes   ▄     No    ▄   Cancel  ▄  ║",
-                "║   ▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀  ║",
-                "╚══════════════════════════════════════╝",
-                pattern,
-            }));
+  EXPECT_EQ((Rows{rows.begin() + 2, rows.end()}), (Rows{
+                                                      "║                                      ║",
+                                                      "║  Replace this occurence?             ║",
+                                                      "║                                      ║",
+                                                      "║     Yes   ▄     No    ▄   Cancel  ▄  ║",
+                                                      "║   ▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀  ║",
+                                                      "╚══════════════════════════════════════╝",
+                                                      pattern,
+                                                  }));
 }
 
 // An application that has not made its desktop yet.
@@ -146,7 +146,8 @@ TEST_F(MessageBox, RunsOnTheApplicationBeforeThereIsADesktop) {
   start<NoDesktopApp>();
   ASSERT_EQ(desktop, nullptr);
   // Centred on the 80x25 screen: rows 8 to 16.
-  EXPECT_EQ(show("Starting.", mfInformation | mfOKButton, {}, [](auto& h) { h.pushKey(kbEnter); }, 8, 9),
+  EXPECT_EQ(show(
+                "Starting.", mfInformation | mfOKButton, {}, [](auto& h) { h.pushKey(kbEnter); }, 8, 9),
             cmOK);
   EXPECT_NE(rows[0].find(" Information "), std::string::npos);
   EXPECT_EQ(rows[2], "║  Starting.                           ║");

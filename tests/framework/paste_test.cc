@@ -32,17 +32,17 @@ class CommandApp : public TApplication {
     TRect r = getExtent();
     r.b.y = r.a.y + 1;
     menuBar = new TMenuBar(
-        r, newMenu(newSubMenu("~F~ile", hcNoContext,
-                              newMenu(newItem("~N~ew", "", 0, cmNew, hcNoContext,
-                                              newItem("E~x~it", "q", platform::charKeyCode('q'), cmQuit,
-                                                      hcNoContext))))));
+        r, newMenu(newSubMenu(
+               "~F~ile", hcNoContext,
+               newMenu(newItem("~N~ew", "", 0, cmNew, hcNoContext,
+                               newItem("E~x~it", "q", platform::charKeyCode('q'), cmQuit, hcNoContext))))));
   }
   void initStatusLine() override {
     TRect r = getExtent();
     r.a.y = r.b.y - 1;
     statusLine = new TStatusLine(r, newStatusDef(0, 0xFFFF,
-                                                 newStatusKey("~t~ Letter", platform::charKeyCode('t'), cmLetter,
-                                                              newStatusKey("", kbF10, cmMenu))));
+                                                 newStatusKey("~t~ Letter", platform::charKeyCode('t'),
+                                                              cmLetter, newStatusKey("", kbF10, cmMenu))));
   }
   void handleEvent(TEvent& event) override {
     if (event.what == evCommand) commands.push_back(event.command);

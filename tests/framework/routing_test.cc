@@ -123,8 +123,8 @@ TEST_F(Routing, MouseGoesToTheTopmostVisibleViewUnderIt) {
   desktop->insert(hidden);
   hidden->hide();
 
-  host.pushClick(6, 6);  // desktop (6, 5): both cover it
-  host.pushClick(2, 2);  // only back
+  host.pushClick(6, 6);    // desktop (6, 5): both cover it
+  host.pushClick(2, 2);    // only back
   host.pushClick(12, 14);  // only front
   runApp();
   // Presses (1) and releases (2) alike.
@@ -173,8 +173,8 @@ TEST_F(Routing, ModalViewTakesEveryEventAndPositionalOnesOnlyInside) {
   inside->options |= ofSelectable;
   dialog->insert(inside);
 
-  host.pushClick(2, 2);     // outside the modal view: nobody
-  host.pushClick(25, 8);    // inside
+  host.pushClick(2, 2);   // outside the modal view: nobody
+  host.pushClick(25, 8);  // inside
   host.pushKey(kbF2);
   host.pushCall([&] { dialog->endModal(cmYes); });
   host.pushKey(kbNoKey);

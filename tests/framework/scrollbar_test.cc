@@ -58,7 +58,7 @@ TEST_F(ScrollBars, SetParamsClampsAndBroadcastsOnlyWhenTheValueChanges) {
     int wantValue, wantMax;
     bool broadcast;
   } cases[] = {
-      {5, 0, 10, 5, 10, true},
+      {5, 0, 10, 5, 10, true},    //
       {5, 0, 10, 5, 10, false},   // nothing changed
       {5, 0, 20, 5, 20, false},   // only the range changed
       {30, 0, 20, 20, 20, true},  // above the maximum
@@ -83,7 +83,7 @@ TEST_F(ScrollBars, SetParamsClampsAndBroadcastsOnlyWhenTheValueChanges) {
 }
 
 TEST_F(ScrollBars, DrawArrowsPageAndThumbInBothDirections) {
-  TScrollBar* v = place(TRect(0, 0, 1, 10));  // screen column 10, rows 3 to 12
+  TScrollBar* v = place(TRect(0, 0, 1, 10));    // screen column 10, rows 3 to 12
   auto* h = new TScrollBar(TRect(2, 0, 9, 1));  // screen row 3, columns 12 to 18
   group->insert(h);
   struct Case {
@@ -138,7 +138,7 @@ TEST_F(ScrollBars, AHeldButtonRepeatsUntilReleasedOrThePageEndsAtTheThumb) {
   host.pushMouse(MouseAction::Release, 10, 12, 0);
   host.pushWait(2000);
   runApp();
-  EXPECT_GT(held, 5);  // the auto events went on while held...
+  EXPECT_GT(held, 5);           // the auto events went on while held...
   EXPECT_EQ(bar->value, held);  // ...and stopped with the release
 
   // The page area below the thumb repeats until the thumb reaches the mouse's cell,
@@ -184,8 +184,8 @@ TEST_F(ScrollBars, ASelectableHorizontalBarTakesTheKeyboard) {
     uint16_t key;
     int want;
   } cases[] = {
-      {kbRight, 6}, {kbLeft, 5},        {kbCtrlRight, 20}, {kbLeft, 19}, {kbCtrlLeft, 1},
-      {kbEnd, 20},  {kbHome, 1},        {kbPgDn, 20},      {kbPgUp, 1},  {kbLeft, 1},
+      {kbRight, 6}, {kbLeft, 5}, {kbCtrlRight, 20}, {kbLeft, 19}, {kbCtrlLeft, 1},
+      {kbEnd, 20},  {kbHome, 1}, {kbPgDn, 20},      {kbPgUp, 1},  {kbLeft, 1},
   };
   for (const Case& c : cases) {
     TEvent e = keyEvent(c.key);
@@ -204,6 +204,7 @@ TEST_F(ScrollBars, StepsAtTheEndsOfTheNumbersStopAtTheEndsOfTheRange) {
   TScrollBar* bar = place(TRect(0, 0, 1, 10));
   bar->options |= ofSelectable;
   bar->select();
+  // clang-format off
   struct Case {
     int value, pgStep, arStep;
     uint16_t key;  // 0: the wheel down
@@ -214,6 +215,7 @@ TEST_F(ScrollBars, StepsAtTheEndsOfTheNumbersStopAtTheEndsOfTheRange) {
       {0, 1, INT_MIN, kbUp, INT_MAX},              {0, INT_MIN, 1, kbPgDn, INT_MIN},
       {5, 1, INT_MAX / 2, 0, INT_MAX},
   };
+  // clang-format on
   for (const Case& c : cases) {
     bar->setParams(c.value, INT_MIN, INT_MAX, c.pgStep, c.arStep);
     if (c.key) {

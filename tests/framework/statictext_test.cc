@@ -30,6 +30,7 @@ TEST_F(StaticText, WrapsWordsAtTheWidth) {
     std::string text;
     Rows expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"break after the last word that fits", "The quick brown fox jumps",
        {"The quick ", "brown fox ", "jumps     "}},
@@ -41,6 +42,7 @@ TEST_F(StaticText, WrapsWordsAtTheWidth) {
        {"a b c d e ", "f g h i j ", "k l m n o "}},
       {"empty text leaves blank rows", "", {"          ", "          ", "          "}},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(rows(c.text, 10, 3), c.expected) << c.what;
 }
 
@@ -57,7 +59,10 @@ TEST_F(StaticText, ALineBeginningWithCharacter3IsCentredWithItsWrappedLines) {
   EXPECT_EQ(rows("\x03Quill 2.54\rleft\r\x03one two three four", 15, 4),
             (Rows{"  Quill 2.54   ", "left           ", " one two three ", "     four      "}));
   // Centring stops at the line break.
-  EXPECT_EQ(rows("\x03" "ab\rcd", 6, 2), (Rows{"  ab  ", "cd    "}));
+  EXPECT_EQ(rows("\x03"
+                 "ab\rcd",
+                 6, 2),
+            (Rows{"  ab  ", "cd    "}));
 }
 
 TEST_F(StaticText, UsesTheStaticTextColourOfItsOwner) {

@@ -121,8 +121,10 @@ TEST_F(Streams, NumbersAndStringsAreLittleEndianWithLengthPrefixes) {
   char raw[2] = {'\0', '\xFF'};
   s.write(raw, 2);
   ASSERT_EQ(s.status, stOk);
-  std::string expected = std::string("\x12\x56\x34\xDE\xBC\x9A\x78\xFE\xFF\x03" "abc\x00\x2C\x01", 16) +
-                         std::string(300, 'x') + std::string(raw, 2);
+  const char numbers[] =
+      "\x12\x56\x34\xDE\xBC\x9A\x78\xFE\xFF\x03"
+      "abc\x00\x2C\x01";
+  std::string expected = std::string(numbers, 16) + std::string(300, 'x') + std::string(raw, 2);
   EXPECT_EQ(std::string(s.view()), expected);
 
   s.setPos(0);
@@ -158,6 +160,7 @@ TEST_F(Streams, ReadingPastTheEndFailsAndTheErrorSticks) {
 }
 
 TEST_F(Streams, StringLengthsAreCheckedAgainstTheDataAndTheirBounds) {
+  // clang-format off
   struct Case {
     std::string bytes;
     size_t maxLength;
@@ -169,6 +172,7 @@ TEST_F(Streams, StringLengthsAreCheckedAgainstTheDataAndTheirBounds) {
       {std::string("\x04" "abcd", 5), 3, false, stBadData},           // longer than its bound
       {std::string("\x03\x00" "abc", 5), 3, true, stOk},
   };
+  // clang-format on
   for (const Case& c : cases) {
     TMemoryStream s(c.bytes);
     std::string str = c.longForm ? s.readLongString(c.maxLength) : s.readString(c.maxLength);
@@ -477,7 +481,7 @@ TEST_F(Streams, NestingIsBounded) {
   TGroup* g = loaded<TGroup>(nested(maxStreamNesting));
   ASSERT_NE(g, nullptr);
   int depth = 1;
-  for (TGroup* p = g; (p = dynamic_cast<TGroup*>(p->first())); ) ++depth;
+  for (TGroup* p = g; (p = dynamic_cast<TGroup*>(p->first()));) ++depth;
   EXPECT_EQ(depth, maxStreamNesting);
   delete g;
   refused(nested(maxStreamNesting + 1), stBadData);
@@ -509,7 +513,7 @@ TEST_F(Streams, ScrollBarWithAValueOutsideItsRangeIsRefused) {
   const size_t value = 2 + viewForm;
   for (size_t at : {value, value + 4, value + 8}) {
     std::string bytes = stored(&b);
-    std::string big("\x00\x00\x00\x80", 4);  // the lowest long: below the minimum
+    std::string big("\x00\x00\x00\x80", 4);                         // the lowest long: below the minimum
     if (at == value + 4) big = std::string("\xFF\xFF\xFF\x7F", 4);  // minimum above maximum
     bytes.replace(at, 4, big);
     refused(bytes, stBadData);
@@ -548,9 +552,10 @@ TEST_F(Streams, MenuBarKeepsItsTreeAndStatusLineItsDefinitions) {
   EXPECT_EQ(m->hotKey(kbAltX)->command, cmQuit);
   delete m;
 
-  TStatusLine line(TRect(0, 24, 80, 25),
-                   newStatusDef(0, 999, newStatusKey("~Alt-X~ Exit", kbAltX, cmQuit, newStatusKey("", kbF10, cmMenu)),
-                                newStatusDef(1000, 0xFFFF, newStatusKey("~F1~ Help", kbF1, cmHelp))));
+  TStatusLine line(
+      TRect(0, 24, 80, 25),
+      newStatusDef(0, 999, newStatusKey("~Alt-X~ Exit", kbAltX, cmQuit, newStatusKey("", kbF10, cmMenu)),
+                   newStatusDef(1000, 0xFFFF, newStatusKey("~F1~ Help", kbF1, cmHelp))));
   TStatusLine* l = loaded<TStatusLine>(stored(&line));
   ASSERT_NE(l, nullptr);
   std::vector<std::string> defs;
@@ -670,34 +675,36 @@ void describe(TView* v, std::vector<std::string>& out, int depth = 0) {
   };
   auto link = [v](const TView* p) { return p && v->owner ? std::to_string(v->owner->indexOf(p)) : "nil"; };
   std::string d = std::string(depth, ' ') + typeid(*v).name() + " bounds " + rect(v->getBounds()) +
-                  " cursor " + std::to_string(v->cursor.x) + "," + std::to_string(v->cursor.y) +
-                  " state " + std::to_string(v->state) + " options " + std::to_string(v->options) +
-                  " mask " + std::to_string(v->eventMask) + " grow " + std::to_string(v->growMode) +
-                  " drag " + std::to_string(v->dragMode) + " help " + std::to_string(v->helpCtx);
+                  " cursor " + std::to_string(v->cursor.x) + "," + std::to_string(v->cursor.y) + " state " +
+                  std::to_string(v->state) + " options " + std::to_string(v->options) + " mask " +
+                  std::to_string(v->eventMask) + " grow " + std::to_string(v->growMode) + " drag " +
+                  std::to_string(v->dragMode) + " help " + std::to_string(v->helpCtx);
   if (auto* w = dynamic_cast<TWindow*>(v))
     d += " window '" + w->title + "' " + std::to_string(w->number) + " flags " + std::to_string(w->flags) +
          " zoom " + rect(w->zoomRect) + " palette " + std::to_string(w->palette) + " frame " +
          std::to_string(w->indexOf(w->frame));
   if (auto* b = dynamic_cast<TScrollBar*>(v))
-    d += " bar " + std::to_string(b->value) + " " + std::to_string(b->minVal) + " " + std::to_string(b->maxVal) +
-         " " + std::to_string(b->pgStep) + " " + std::to_string(b->arStep);
+    d += " bar " + std::to_string(b->value) + " " + std::to_string(b->minVal) + " " +
+         std::to_string(b->maxVal) + " " + std::to_string(b->pgStep) + " " + std::to_string(b->arStep);
   if (auto* b = dynamic_cast<TButton*>(v))
     d += " button '" + b->title + "' " + std::to_string(b->command) + " flags " + std::to_string(b->flags) +
          (b->amDefault ? " default" : "");
   if (auto* t = dynamic_cast<TStaticText*>(v)) d += " text '" + t->text + "'";
   if (auto* l = dynamic_cast<TLabel*>(v)) d += " link " + link(l->link);
   if (auto* i = dynamic_cast<TInputLine*>(v))
-    d += " input '" + i->data + "' max " + std::to_string(i->maxLen) + " at " + std::to_string(i->curPos) + " from " +
-         std::to_string(i->firstPos) + " sel " + std::to_string(i->selStart) + "-" + std::to_string(i->selEnd);
-  if (auto* h = dynamic_cast<THistory*>(v)) d += " history " + std::to_string(h->historyId) + " link " + link(h->link);
+    d += " input '" + i->data + "' max " + std::to_string(i->maxLen) + " at " + std::to_string(i->curPos) +
+         " from " + std::to_string(i->firstPos) + " sel " + std::to_string(i->selStart) + "-" +
+         std::to_string(i->selEnd);
+  if (auto* h = dynamic_cast<THistory*>(v))
+    d += " history " + std::to_string(h->historyId) + " link " + link(h->link);
   if (auto* c = dynamic_cast<TCluster*>(v)) {
     d += " cluster " + std::to_string(c->value) + " sel " + std::to_string(c->sel);
     for (const std::string& item : c->strings) d += " '" + item + "'";
   }
   if (auto* l = dynamic_cast<TListViewer*>(v))
-    d += " list h " + link(l->hScrollBar) + " v " + link(l->vScrollBar) + " cols " + std::to_string(l->numCols) +
-         " top " + std::to_string(l->topItem) + " focused " + std::to_string(l->focused) + " range " +
-         std::to_string(l->range);
+    d += " list h " + link(l->hScrollBar) + " v " + link(l->vScrollBar) + " cols " +
+         std::to_string(l->numCols) + " top " + std::to_string(l->topItem) + " focused " +
+         std::to_string(l->focused) + " range " + std::to_string(l->range);
   if (auto* l = dynamic_cast<TListBox*>(v))
     for (const std::string& item : l->list()) d += " '" + item + "'";
   if (auto* g = dynamic_cast<TGroup*>(v)) d += " current " + std::to_string(g->indexOf(g->current));
@@ -708,7 +715,8 @@ void describe(TView* v, std::vector<std::string>& out, int depth = 0) {
     d += " data " + testing::PrintToString(data);
   }
   out.push_back(d);
-  if (auto* g = dynamic_cast<TGroup*>(v)) g->forEach([&out, depth](TView* p) { describe(p, out, depth + 1); });
+  if (auto* g = dynamic_cast<TGroup*>(v))
+    g->forEach([&out, depth](TView* p) { describe(p, out, depth + 1); });
 }
 
 std::vector<std::string> described(TView* v) {
@@ -729,8 +737,8 @@ class StreamedWindows : public quilltest::ScreenTest {
   // Each label comes in front of the control it names, and the list box in front of
   // its scroll bar, so their references point at views stored after them.
   static TWindow* makeWindow(bool dialog) {
-    TWindow* w = dialog ? new TDialog(TRect(5, 2, 65, 22), "Sample")
-                        : new TWindow(TRect(5, 2, 65, 22), "Sample", 3);
+    TWindow* w =
+        dialog ? new TDialog(TRect(5, 2, 65, 22), "Sample") : new TWindow(TRect(5, 2, 65, 22), "Sample", 3);
     if (!dialog) {
       w->palette = wpCyanWindow;
       w->flags = wfMove | wfClose;
@@ -767,7 +775,17 @@ class StreamedWindows : public quilltest::ScreenTest {
     return w;
   }
   // Indexes in the window (insertion order, from 1).
-  enum { iFrame = 1, iInput = 5, iHistory = 6, iLabel = 7, iListBar = 10, iList = 11, iOK = 12, iCancel = 13, iViews = 14 };
+  enum {
+    iFrame = 1,
+    iInput = 5,
+    iHistory = 6,
+    iLabel = 7,
+    iListBar = 10,
+    iList = 11,
+    iOK = 12,
+    iCancel = 13,
+    iViews = 14
+  };
 
   // What a window looks like alone on the desktop: every cell's character and colour.
   std::string shown(TWindow* w) {
@@ -907,7 +925,8 @@ TEST_F(StreamedWindows, ControlsWithImpossibleFieldsAreRefused) {
     TView* p = t.get();
     EXPECT_NE(p, nullptr);
     delete p;
-    for (int i = 0; i < c.size; ++i) bytes[at + c.offset + i] = static_cast<char>((c.value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < c.size; ++i)
+      bytes[at + c.offset + i] = static_cast<char>((c.value >> (8 * i)) & 0xFF);
     TMemoryStream u(bytes);
     EXPECT_EQ(u.get(), nullptr);
     EXPECT_EQ(u.status, stBadData);

@@ -112,8 +112,8 @@ TEST_F(Windows, IconsFollowTheFlagsAndTheTitleIsCutToFit) {
 }
 
 TEST_F(Windows, ABackWindowRedrawsWithoutPaintingOverTheFrontOneOrItsShadow) {
-  TWindow* back = open(TRect(0, 0, 40, 12), "Back");      // screen rows 1 to 12
-  open(TRect(10, 4, 30, 9), "Front");                    // screen rows 5 to 9
+  TWindow* back = open(TRect(0, 0, 40, 12), "Back");  // screen rows 1 to 12
+  open(TRect(10, 4, 30, 9), "Front");                 // screen rows 5 to 9
   auto screenAttrs = [this] {
     std::vector<uint8_t> all;
     for (int y = 1; y < 13; ++y)
@@ -436,9 +436,9 @@ TEST_F(Windows, StandardScrollBarsSitOnTheFrameInTheWindowsColours) {
   EXPECT_TRUE(h->options & ofPostProcess);
   w->redraw();
   EXPECT_EQ(text(29, 2, 1), "▲");
-  EXPECT_EQ(attr(29, 2), kCyanScrollBar);  // cyan window colour 5
-  EXPECT_EQ(attr(29, 4), kCyanScrollBar);  // colour 4
-  EXPECT_EQ(attr(0, 1), kCyanActiveFrame);   // the frame in the cyan window's colour 2
+  EXPECT_EQ(attr(29, 2), kCyanScrollBar);   // cyan window colour 5
+  EXPECT_EQ(attr(29, 4), kCyanScrollBar);   // colour 4
+  EXPECT_EQ(attr(0, 1), kCyanActiveFrame);  // the frame in the cyan window's colour 2
   h->setParams(0, 0, 10, 5, 1);
   host.pushKey(kbRight);  // nothing else takes it: the keyboard bar does
   runApp();

@@ -21,12 +21,14 @@ TEST(Cp437, GlyphsOfTheFrameworkAreRight) {
 }
 
 TEST(Cp437, TypedTextMapsBackAndDropsWhatHasNoByte) {
+  // clang-format off
   EXPECT_EQ(utf8ToCp437("héllo"), "h\x82llo");
   EXPECT_EQ(utf8ToCp437("a€b"), "ab");               // no euro sign in code page 437
   EXPECT_EQ(utf8ToCp437("a\x01" "b"), "ab");         // control characters are keys, not text
   EXPECT_EQ(utf8ToCp437("a\tb\r\n"), "a\tb\r\n");
   EXPECT_EQ(utf8ToCp437("\xFF\xC3"), "");             // invalid and cut-short sequences
   EXPECT_EQ(utf8ToCp437("β"), "\xE1");               // an alias of ß
+  // clang-format on
 }
 
 }  // namespace

@@ -56,8 +56,7 @@ TEST(FExpand, ResolvesByNameAgainstTheBase) {
       {"a/../../b", "", "../b"},  // no base known: stays relative
       {"a/..", "", "."},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(fExpand(c.path, c.base), c.expanded) << c.path << " in " << c.base;
+  for (const Case& c : cases) EXPECT_EQ(fExpand(c.path, c.base), c.expanded) << c.path << " in " << c.base;
 }
 
 TEST(ExpandHome, TildeAloneOrBeforeASlashIsHome) {
@@ -66,12 +65,14 @@ TEST(ExpandHome, TildeAloneOrBeforeASlashIsHome) {
     const char* home;
     const char* expanded;
   };
+  // clang-format off
   const Case cases[] = {
       {"~/notes.txt", "/home/u", "/home/u/notes.txt"}, {"~", "/home/u", "/home/u"},
       {"~/", "/home/u/", "/home/u/"},                  {"~other/x", "/home/u", "~other/x"},
       {"a/~/b", "/home/u", "a/~/b"},                   {"~/x", "", "~/x"},  // home unknown
       {"", "/home/u", ""},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(expandHome(c.name, c.home), c.expanded) << c.name;
 }
 
@@ -378,7 +379,7 @@ TEST(Directories, ListingReportsEntriesAndTheWayUp) {
     bool directory;
     uint64_t size;
   };
-  const Want want[] = {{"..", true, 0},       {"a", false, 0},     {"b.txt", false, 5},
+  const Want want[] = {{"..", true, 0},        {"a", false, 0}, {"b.txt", false, 5},
                        {"dangling", false, 0}, {"dl", true, 0}, {"sub", true, 0}};
   ASSERT_EQ(entries.size(), std::size(want));
   for (size_t i = 0; i < entries.size(); ++i) {

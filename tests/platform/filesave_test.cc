@@ -34,10 +34,10 @@ TEST(ResolveLinks, FollowsTheChainToTheFileItNames) {
   TempDir tmp;
   tmp.mkdir("sub");
   const std::string file = tmp.write("sub/real.txt", "x");
-  fs::create_symlink("sub/real.txt", tmp / "rel");           // relative to its directory
-  fs::create_symlink(file, tmp / "abs");                     // absolute
-  fs::create_symlink("../rel", tmp / "sub/up");              // a chain through another
-  fs::create_symlink("sub/missing.txt", tmp / "dangling");   // a file still to be made
+  fs::create_symlink("sub/real.txt", tmp / "rel");          // relative to its directory
+  fs::create_symlink(file, tmp / "abs");                    // absolute
+  fs::create_symlink("../rel", tmp / "sub/up");             // a chain through another
+  fs::create_symlink("sub/missing.txt", tmp / "dangling");  // a file still to be made
   fs::create_symlink("loop2", tmp / "loop1");
   fs::create_symlink("loop1", tmp / "loop2");
   struct Case {

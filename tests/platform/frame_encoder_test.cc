@@ -22,9 +22,8 @@ namespace {
 
 // DOS colour to ANSI index, and the VGA colours, as terminals are expected to show them.
 constexpr int kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-constexpr int kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                          0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                          0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr int kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                          0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 int expectedColor(ColorMode mode, int dos) {
   return mode == ColorMode::TrueColor ? 0x1000000 | kRgb[dos] : kAnsi[dos];
@@ -85,8 +84,8 @@ class FrameMaker {
   int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
 
   uint8_t glyph() {
-    static const uint8_t glyphs[] = {'a', 'b', 'Z', ' ', ' ', ' ', 0x00, 0xFF, 0xC4, 0xBA,
-                                     0xB0, 0x10, 0x01, 0x7F, 0xE1, '~', '['};
+    static const uint8_t glyphs[] = {'a',  'b',  'Z',  ' ',  ' ',  ' ',  0x00, 0xFF, 0xC4,
+                                     0xBA, 0xB0, 0x10, 0x01, 0x7F, 0xE1, '~',  '['};
     return glyphs[pick(sizeof glyphs)];
   }
   uint8_t attr() {
@@ -124,8 +123,8 @@ class FrameMaker {
         for (int y = top; y <= bottom; ++y) {
           int from = up ? y + n : y - n;
           for (int x = 0; x < w - 1; ++x) {
-            frame.at(x, y) = from >= top && from <= bottom ? old.at(x, from)
-                                                            : makeCell(pick(3) ? ' ' : 'q', 0x1E);
+            frame.at(x, y) =
+                from >= top && from <= bottom ? old.at(x, from) : makeCell(pick(3) ? ' ' : 'q', 0x1E);
           }
         }
         break;
@@ -142,9 +141,7 @@ class FrameMaker {
             if (cellChar(frame.at(x, y)) == ' ')
               frame.at(x, y) = makeCell(' ', (cellAttr(frame.at(x, y)) & 0x70) | pick(16));
         break;
-      case 7:
-        randomRow(pick(h));
-        break;
+      case 7: randomRow(pick(h)); break;
       case 8: {  // a row's text moves sideways between fixed cells, a new cell coming in
         int y = pick(h), a = pick(w / 2), b = a + 3 + pick(w - a - 2);
         int k = pick(2) ? 1 + pick(3) : -1 - pick(3);
@@ -156,8 +153,7 @@ class FrameMaker {
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -195,9 +191,8 @@ struct ChangeCase {
 };
 
 TEST(FrameEncoder, SendsOnlyWhatChangedWithTheShortestMovesAndSgr) {
-  auto text = [](const char* t, uint8_t a) {
-    return [t, a](ScreenBuffer& f) { put(f, 0, 0, t, a); };
-  };
+  auto text = [](const char* t, uint8_t a) { return [t, a](ScreenBuffer& f) { put(f, 0, 0, t, a); }; };
+  // clang-format off
   const ChangeCase cases[] = {
       {"one cell, reached by column", {}, 20, text("abcdefghijklmnopqrst", 0x1E),
        [](ScreenBuffer& f) { f.at(5, 1) = makeCell('x', 0x07); },
@@ -255,6 +250,7 @@ TEST(FrameEncoder, SendsOnlyWhatChangedWithTheShortestMovesAndSgr) {
        [](ScreenBuffer& f) { put(f, 3, 2, "z", 0x07); put(f, 0, 0, "A", 0x07); },
        "z\\e[HA"},  // the cursor is still in the corner from the first frame
   };
+  // clang-format on
   for (const auto& c : cases) {
     FrameEncoder enc(c.options);
     ScreenBuffer f(c.width, 3);
@@ -311,7 +307,8 @@ TEST(FrameEncoder, BigFramesAreSynchronizedWithTheCursorHidden) {
   put(f, 3, 4, "y", 0x07);
   EXPECT_EQ(escaped(enc.encode(f)), "y\\b");
   // So does a page of text: about 900 bytes, under the limit of 1 KB.
-  for (int y = 0; y < 21; ++y) put(f, 0, y, "a new page of forty characters, line " + std::to_string(y), 0x07);
+  for (int y = 0; y < 21; ++y)
+    put(f, 0, y, "a new page of forty characters, line " + std::to_string(y), 0x07);
   std::string page = enc.encode(f);
   EXPECT_GT(page.size(), 700u);
   EXPECT_LE(page.size(), FrameEncoder::kSyncThreshold);
@@ -346,7 +343,7 @@ TEST(FrameEncoder, ShortRunsInAnotherColourComeLast) {
 
 // An editor window: menu bar, a frame with text and a scroll bar, a status line.
 void drawWindow(ScreenBuffer& f, int firstLine) {
-  static const char* words[] = {"alpha bravo charlie", "delta echo foxtrot", "golf hotel india",
+  static const char* words[] = {"alpha bravo charlie", "delta echo foxtrot",  "golf hotel india",
                                 "juliet kilo lima",    "mike november oscar", "papa quebec romeo",
                                 "sierra tango",        "uniform victor"};
   put(f, 0, 0, " File  Edit  Search  ", 0x70);
@@ -358,6 +355,7 @@ void drawWindow(ScreenBuffer& f, int firstLine) {
 }
 
 TEST(FrameEncoder, ScrollsABandOfRowsThatMoved) {
+  // clang-format off
   const struct {
     const char* name;
     EncoderOptions options;
@@ -377,6 +375,7 @@ TEST(FrameEncoder, ScrollsABandOfRowsThatMoved) {
       {"Linux console: insert line", {ColorMode::Ansi16, true, true}, 1, 0,
        "\\e[93;44m\\e[2;5r\\e[2H\\e[L\\e[2H║alpha bravo charlie ░║"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     FrameEncoder enc(c.options);
     ScreenBuffer f(23, 6);
@@ -402,8 +401,7 @@ TEST(FrameEncoder, ScrollingFixesTheColumnThatStayedAndDrawsTheNewLine) {
     for (int y = 1; y < 24; ++y) {
       put(f, 0, y, "\xBA" + std::string(78, ' '), 0x1E);
       char line[64];
-      std::snprintf(line, sizeof line, "L%04d delta echo foxtrot golf hotel %d", first + y,
-                    (first + y) * 7);
+      std::snprintf(line, sizeof line, "L%04d delta echo foxtrot golf hotel %d", first + y, (first + y) * 7);
       put(f, 1, y, line, 0x1E);
       put(f, 79, y, y == 5 ? "\xFE" : "\xB1", 0x13);
     }
@@ -610,7 +608,8 @@ TEST(FrameEncoder, EveryPlannedMoveCostsItsBytesAndLandsOnItsCell) {
         ASSERT_EQ(term.cursorX, x) << where;
         ASSERT_EQ(term.cursorY, y) << where;
       };
-      auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n + 1)) - 1; };  // -1 to n - 1
+      // -1 to n - 1
+      auto any = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n + 1)) - 1; };
       if (s.samples == 0) {
         for (int py = -1; py < s.height; ++py)
           for (int px = -1; px < s.width; ++px)
@@ -621,7 +620,8 @@ TEST(FrameEncoder, EveryPlannedMoveCostsItsBytesAndLandsOnItsCell) {
           Pen pen{any(s.width), any(s.height), -1};
           // Half the targets near the pen, where the relative moves are.
           int x = i % 2 && pen.x >= 0 ? std::clamp(pen.x + any(9) - 3, 0, s.width - 1) : any(s.width - 1) + 1;
-          int y = i % 2 && pen.y >= 0 ? std::clamp(pen.y + any(9) - 3, 0, s.height - 1) : any(s.height - 1) + 1;
+          int y =
+              i % 2 && pen.y >= 0 ? std::clamp(pen.y + any(9) - 3, 0, s.height - 1) : any(s.height - 1) + 1;
           check(pen, x, y);
         }
       }
@@ -652,7 +652,8 @@ TEST(FrameEncoder, AMoveCountsWhatItWritesWhetherItRewritesCellsOrNot) {
     for (int i = 0; i < 3000; ++i) {
       auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
       const int y = pick(frame.height()), x = pick(frame.width());
-      const Pen pen{pick(4) ? std::max(0, x - pick(8)) : pick(frame.width()), pick(3) ? y : pick(frame.height()),
+      const Pen pen{pick(4) ? std::max(0, x - pick(8)) : pick(frame.width()),
+                    pick(3) ? y : pick(frame.height()),
                     pick(5) ? sgr.styleOf(cellAttr(frame.at(pick(frame.width()), y))) : -1};
       std::string bytes;
       AppendSink out(bytes);
@@ -662,13 +663,14 @@ TEST(FrameEncoder, AMoveCountsWhatItWritesWhetherItRewritesCellsOrNot) {
       Pen counted = pen;
       cells.moveTo(count, counted, x, y);
       const std::string where = "from " + std::to_string(pen.x) + "," + std::to_string(pen.y) + " in " +
-                                std::to_string(pen.sgr) + " to " + std::to_string(x) + "," + std::to_string(y) +
-                                ": " + escaped(bytes);
+                                std::to_string(pen.sgr) + " to " + std::to_string(x) + "," +
+                                std::to_string(y) + ": " + escaped(bytes);
       ASSERT_EQ(count.count(), bytes.size()) << where;
       ASSERT_EQ(counted.x, written.x) << where;
       ASSERT_EQ(counted.y, written.y) << where;
       ASSERT_EQ(counted.sgr, written.sgr) << where;
-      rewrites += !bytes.empty() && bytes[0] != '\x1b' && bytes[0] != '\r' && bytes[0] != '\n' && bytes[0] != '\b';
+      rewrites +=
+          !bytes.empty() && bytes[0] != '\x1b' && bytes[0] != '\r' && bytes[0] != '\n' && bytes[0] != '\b';
       std::string setPen;
       if (pen.sgr >= 0) {
         AppendSink style(setPen);
@@ -705,7 +707,8 @@ TEST(FrameEncoder, TheCountedCostOfEveryChangeOfStyleIsItsBytes) {
           sgr.write(out, start, to);
           CountSink count;
           sgr.write(count, start, to);
-          ASSERT_EQ(count.count(), bytes.size()) << "from " << start << " to " << to << ": " << escaped(bytes);
+          ASSERT_EQ(count.count(), bytes.size())
+              << "from " << start << " to " << to << ": " << escaped(bytes);
         }
       }
     }

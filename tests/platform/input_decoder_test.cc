@@ -21,6 +21,8 @@ using namespace std::string_literals;
 #define ESC "\x1b"
 #define CSI ESC "["
 #define SS3 ESC "O"
+#define PASTE_START CSI "200~"
+#define PASTE_END CSI "201~"
 
 constexpr uint8_t S = kbLeftShift, C = kbCtrlShift, A = kbAltShift;
 using Kind = TerminalReply::Kind;
@@ -52,8 +54,8 @@ void PrintTo(const Decoded& d, std::ostream* os) {
 }
 
 struct Options {
-  bool expire = false;       // the reader's Esc delay runs out after the last byte
-  int cursorRequests = 0;    // position requests outstanding before the bytes come
+  bool expire = false;     // the reader's Esc delay runs out after the last byte
+  int cursorRequests = 0;  // position requests outstanding before the bytes come
 };
 
 // Feeds the bytes in pieces that end at the given cuts.
@@ -137,10 +139,9 @@ TEST(InputDecoder, PlainBytesOfEveryTerminal) {
 }
 
 TEST(InputDecoder, CtrlLettersIncludingTheFlowControlOnes) {
-  const uint16_t codes[26] = {kbCtrlA, kbCtrlB, kbCtrlC, kbCtrlD, kbCtrlE, kbCtrlF, kbCtrlG,
-                              kbCtrlH, kbCtrlI, kbCtrlJ, kbCtrlK, kbCtrlL, kbCtrlM, kbCtrlN,
-                              kbCtrlO, kbCtrlP, kbCtrlQ, kbCtrlR, kbCtrlS, kbCtrlT, kbCtrlU,
-                              kbCtrlV, kbCtrlW, kbCtrlX, kbCtrlY, kbCtrlZ};
+  const uint16_t codes[26] = {kbCtrlA, kbCtrlB, kbCtrlC, kbCtrlD, kbCtrlE, kbCtrlF, kbCtrlG, kbCtrlH, kbCtrlI,
+                              kbCtrlJ, kbCtrlK, kbCtrlL, kbCtrlM, kbCtrlN, kbCtrlO, kbCtrlP, kbCtrlQ, kbCtrlR,
+                              kbCtrlS, kbCtrlT, kbCtrlU, kbCtrlV, kbCtrlW, kbCtrlX, kbCtrlY, kbCtrlZ};
   // Ctrl+H, Ctrl+I and Ctrl+M arrive as Backspace-like 08, Tab and Enter.
   for (int i = 0; i < 26; ++i) {
     SCOPED_TRACE(static_cast<char>('A' + i));
@@ -315,6 +316,7 @@ TEST(InputDecoder, RxvtKeys) {
 }
 
 TEST(InputDecoder, LinuxConsoleAndKonsoleKeys) {
+  // clang-format off
   expectRows({
       {"console F1", CSI "[A", {key(kbF1)}},
       {"console F3", CSI "[C", {key(kbF3)}},
@@ -329,9 +331,11 @@ TEST(InputDecoder, LinuxConsoleAndKonsoleKeys) {
       {"Konsole Ctrl+F3", SS3 "5R", {key(kbCtrlF3, C)}},
       {"Konsole Shift+Enter", SS3 "M", {key(kbEnter)}},
   });
+  // clang-format on
 }
 
 TEST(InputDecoder, KeysRunTogetherInOneRead) {
+  // clang-format off
   expectRows({
       {"typed text", "ab\r", {key(0x1E61), key(0x3062), key(kbEnter)}},
       {"arrows", CSI "A" CSI "1;5D" SS3 "P",
@@ -340,11 +344,13 @@ TEST(InputDecoder, KeysRunTogetherInOneRead) {
       {"Esc then Alt+x", ESC ESC "x", {key(kbEsc), key(kbAltX, A)}},
       {"UTF-8 between sequences", CSI "B" "é" CSI "C", {key(kbDown), key(0x0082), key(kbRight)}},
   });
+  // clang-format on
 }
 
 // --- Esc and what waits for more --------------------------------------------------------
 
 TEST(InputDecoder, WhatWaitsIsResolvedWhenTheDelayRunsOut) {
+  // clang-format off
   expectRows({
       {"a lone ESC is Esc", ESC, {key(kbEsc)}},
       {"two ESCs are two Escs", ESC ESC, {key(kbEsc), key(kbEsc)}},
@@ -361,6 +367,7 @@ TEST(InputDecoder, WhatWaitsIsResolvedWhenTheDelayRunsOut) {
       {"a key after Esc", "a" ESC, {key(0x1E61), key(kbEsc)}},
       {"a cut-short UTF-8 character", "\xc3", {}},
   }, {.expire = true});
+  // clang-format on
 
   InputDecoder d;
   d.feed(ESC);
@@ -393,12 +400,13 @@ TEST(InputDecoder, CompleteItemsLeaveNothingWaiting) {
 
 TEST(InputDecoder, UnknownAndMalformedInputIsDroppedWhole) {
   std::string longSequence = CSI + std::string(500, '1') + "A";
+  // clang-format off
   expectRows({
       {"unknown tilde key", CSI "99~" "a", {key(0x1E61)}},
       {"unknown final", CSI "1;5X" "a", {key(0x1E61)}},
       {"unknown SS3", SS3 "z" "a", {key(0x1E61)}},
       {"focus in and out", CSI "I" CSI "O", {}},
-      {"a paste end without a start", CSI "201~", {}},
+      {"a paste end without a start", PASTE_END, {}},
       {"a marker in the middle", CSI "1?2A", {}},
       {"a sequence cut short by the next", CSI "1;" CSI "A", {key(kbUp)}},
       {"a sequence cut short by Enter", CSI "1;2" "\r", {key(kbEnter)}},
@@ -410,16 +418,17 @@ TEST(InputDecoder, UnknownAndMalformedInputIsDroppedWhole) {
       {"an overlong form", "\xc0\xaf" "\xe0\x80\xaf", {}},
       {"a surrogate", "\xed\xa0\x80", {}},
   });
+  // clang-format on
 }
 
 TEST(InputDecoder, EndlessGarbageKeepsNothingAndRecovers) {
   InputDecoder d;
   d.feed(CSI);
   for (int i = 0; i < 1000; ++i) d.feed(std::string(1000, '7'));  // a sequence with no end
-  d.feed("A" "b");
+  d.feed("Ab");
   d.feed(ESC "]");
   for (int i = 0; i < 1000; ++i) d.feed(std::string(1000, 'x'));  // a string with no end
-  d.feed("\x07" "c");
+  d.feed("\ac");
   std::vector<InputEvent> events;
   InputEvent e;
   while (d.next(e)) events.push_back(e);
@@ -440,6 +449,7 @@ TEST(InputDecoder, EndlessGarbageKeepsNothingAndRecovers) {
 TEST(InputDecoder, SgrMouseReports) {
   using M = MouseAction;
   constexpr uint8_t L = mbLeftButton, R = mbRightButton, Mid = mbMiddleButton;
+  // clang-format off
   expectRows({
       {"left click", CSI "<0;17;8M" CSI "<0;17;8m",
        {mouse(M::Press, 16, 7, L), mouse(M::Release, 16, 7, 0)}},
@@ -464,11 +474,13 @@ TEST(InputDecoder, SgrMouseReports) {
       {"sideways wheel and extra buttons", CSI "<66;1;1M" CSI "<128;1;1M", {}},
       {"too few fields", CSI "<0;1M", {}},
   });
+  // clang-format on
 }
 
 TEST(InputDecoder, LegacyMouseReports) {
   using M = MouseAction;
   constexpr uint8_t L = mbLeftButton;
+  // clang-format off
   expectRows({
       {"X10 press and release", CSI "M 1(" CSI "M#1(",
        {mouse(M::Press, 16, 7, L), mouse(M::Release, 16, 7, 0)}},
@@ -482,30 +494,33 @@ TEST(InputDecoder, LegacyMouseReports) {
       {"urxvt decimal form", CSI "32;17;8M" CSI "35;17;8M",
        {mouse(M::Press, 16, 7, L), mouse(M::Release, 16, 7, 0)}},
   });
+  // clang-format on
 }
 
 // --- Paste -------------------------------------------------------------------------------
 
 TEST(InputDecoder, BracketedPasteIsOneEventOfCodePage437Text) {
+  // clang-format off
   expectRows({
-      {"plain text", CSI "200~" "hello" CSI "201~", {InputEvent::paste("hello")}},
-      {"line ends become CR", CSI "200~" "a\r\nb\nc\rd\r\n\r\n" CSI "201~",
+      {"plain text", PASTE_START "hello" PASTE_END, {InputEvent::paste("hello")}},
+      {"line ends become CR", PASTE_START "a\r\nb\nc\rd\r\n\r\n" PASTE_END,
        {InputEvent::paste("a\rb\rc\rd\r\r")}},
-      {"UTF-8 to code page 437", CSI "200~" "é€░\tx" CSI "201~", {InputEvent::paste("\x82\xb0\tx")}},
-      {"keys inside are text", CSI "200~" "x" CSI "A" "\x03" "y" CSI "20" CSI "201~",
+      {"UTF-8 to code page 437", PASTE_START "é€░\tx" PASTE_END, {InputEvent::paste("\x82\xb0\tx")}},
+      {"keys inside are text", PASTE_START "x" CSI "A" "\x03" "y" CSI "20" PASTE_END,
        {InputEvent::paste("x[Ay[20")}},
-      {"typing after the paste", CSI "200~" "t" CSI "201~" "u",
+      {"typing after the paste", PASTE_START "t" PASTE_END "u",
        {InputEvent::paste("t"), key(0x1675)}},
-      {"an empty paste", CSI "200~" CSI "201~", {}},
+      {"an empty paste", PASTE_START PASTE_END, {}},
   });
+  // clang-format on
 
   // A paste across feeds is one paste; no Esc delay ends it, only the reader's longer
   // wait for a pause does.
   InputDecoder d;
-  d.feed(CSI "200~" "slow");
+  d.feed(PASTE_START "slow");
   EXPECT_FALSE(d.pending());
   EXPECT_TRUE(d.pasting());
-  d.feed(" paste" CSI "201~");
+  d.feed(" paste" PASTE_END);
   InputEvent e;
   ASSERT_TRUE(d.next(e));
   EXPECT_EQ(e, InputEvent::paste("slow paste"));
@@ -518,7 +533,7 @@ TEST(InputDecoder, APasteWhoseEndNeverComesEndsAtAPauseOrAtItsCap) {
   // and keys are keys again.
   for (std::string_view held : {"", ESC, CSI "20"}) {
     InputDecoder d;
-    d.feed(CSI "200~" "ab");
+    d.feed(PASTE_START "ab");
     d.feed(held);
     InputEvent e;
     EXPECT_FALSE(d.next(e));
@@ -535,7 +550,7 @@ TEST(InputDecoder, APasteWhoseEndNeverComesEndsAtAPauseOrAtItsCap) {
 
   // Past the cap, on a whole character, the rest is typed.
   std::string text = std::string(InputDecoder::maxPaste - 1, 'a') + "é" + "b";
-  Decoded got = decode(CSI "200~" + text, {7, 100000, InputDecoder::maxPaste - 20});
+  Decoded got = decode(PASTE_START + text, {7, 100000, InputDecoder::maxPaste - 20});
   std::string pasted;
   std::vector<InputEvent> typed;
   for (const InputEvent& e : got.events) {
@@ -571,7 +586,7 @@ TEST(InputDecoder, AHugePasteComesInPiecesWithNothingLostOrCut) {
       want += text[i];
     }
   }
-  std::string bytes = CSI "200~" + text + CSI "201~";
+  std::string bytes = PASTE_START + text + PASTE_END;
   std::vector<size_t> everyByte;
   for (size_t i = 1; i < bytes.size(); ++i) everyByte.push_back(i);
   for (const auto& cuts : {std::vector<size_t>{}, everyByte}) {
@@ -589,6 +604,7 @@ TEST(InputDecoder, AHugePasteComesInPiecesWithNothingLostOrCut) {
 // --- Replies -----------------------------------------------------------------------------
 
 TEST(InputDecoder, TerminalRepliesNeverBecomeKeys) {
+  // clang-format off
   expectRows({
       {"kitty flags", CSI "?1u", {}, {{Kind::KittyKeyboardFlags, 1, 0}}},
       {"kitty flags of 0", CSI "?0u", {}, {{Kind::KittyKeyboardFlags, 0, 0}}},
@@ -609,9 +625,11 @@ TEST(InputDecoder, TerminalRepliesNeverBecomeKeys) {
       {"Esc just before a reply", ESC CSI "?0u", {key(kbEsc)}, {{Kind::KittyKeyboardFlags, 0, 0}}},
       {"a string cut short by a key sequence", ESC "]11;" CSI "A", {key(kbUp)}},
   });
+  // clang-format on
 }
 
 TEST(InputDecoder, APositionReportIsOnlyTakenWhenAskedFor) {
+  // clang-format off
   expectRows({
       {"asked once, two reports", CSI "1;5R" CSI "1;5R",
        {key(kbCtrlF3, C)}, {{Kind::CursorPosition, 1, 5}}},
@@ -619,6 +637,7 @@ TEST(InputDecoder, APositionReportIsOnlyTakenWhenAskedFor) {
       {"another row's report uses up the request", CSI "3;7R" CSI "1;2R",
        {key(kbShiftF3, S)}, {{Kind::CursorPosition, 3, 7}}},
   }, {.cursorRequests = 1});
+  // clang-format on
 }
 
 TEST(InputDecoder, UnreadRepliesAreBounded) {

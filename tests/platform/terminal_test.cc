@@ -103,10 +103,8 @@ TEST(TerminalSize, TheTerminalsOwnElseLinesAndColumnsElse80By25) {
 
 // A terminal platform on a pseudo-terminal, its output counted by a sink.
 struct OnPty {
-  explicit OnPty(Env env = {{"TERM", "xterm-256color"}}, bool signals = false, int cols = 40,
-                 int rows = 10)
-      : pty(cols, rows),
-        term(TerminalOptions{pty.terminalFd(), &sink, lookup(std::move(env)), signals}) {}
+  explicit OnPty(Env env = {{"TERM", "xterm-256color"}}, bool signals = false, int cols = 40, int rows = 10)
+      : pty(cols, rows), term(TerminalOptions{pty.terminalFd(), &sink, lookup(std::move(env)), signals}) {}
   PseudoTerminal pty;
   CountingSink sink;
   TerminalPlatform term;
@@ -127,8 +125,8 @@ TEST(TerminalPlatform, ResumeEntersRawFullScreenModeAndSuspendRestoresIt) {
   PseudoTerminal::Modes raw = t.pty.modes();
   EXPECT_FALSE(raw.canonical);
   EXPECT_FALSE(raw.echo);
-  EXPECT_FALSE(raw.signals);     // Ctrl+C, Ctrl+Z, Ctrl+\ arrive as keys
-  EXPECT_FALSE(raw.extensions);  // and Ctrl+V
+  EXPECT_FALSE(raw.signals);      // Ctrl+C, Ctrl+Z, Ctrl+\ arrive as keys
+  EXPECT_FALSE(raw.extensions);   // and Ctrl+V
   EXPECT_FALSE(raw.flowControl);  // and Ctrl+S, Ctrl+Q
   EXPECT_FALSE(raw.crToNl);
   EXPECT_FALSE(raw.outputProcessing);
@@ -199,9 +197,9 @@ TEST(TerminalPlatform, FramesReachTheTerminalWhenNoSinkIsGiven) {
   EXPECT_TRUE(pty.receive().starts_with("\x1b[?1049h"));
   term.screen().at(0, 0) = makeCell('Q', 0x07);
   term.flush();
-  EXPECT_EQ(escaped(pty.receive()), "\\e[?25l\\e[H\\e[0;37;40mQ" + std::string(19, ' ') +
-                                        "\\r\\n" + std::string(20, ' ') + "\\r\\n" +
-                                        std::string(20, ' ') + "\\r\\n" + std::string(20, ' '));
+  EXPECT_EQ(escaped(pty.receive()), "\\e[?25l\\e[H\\e[0;37;40mQ" + std::string(19, ' ') + "\\r\\n" +
+                                        std::string(20, ' ') + "\\r\\n" + std::string(20, ' ') + "\\r\\n" +
+                                        std::string(20, ' '));
   term.suspend();
   EXPECT_TRUE(pty.receive().ends_with("\x1b[?1049l"));
 }
@@ -212,7 +210,10 @@ TEST(TerminalPlatform, KeysArriveAndTheTerminalsRepliesDoNot) {
   t.sink.writes.clear();
   // Ctrl+S and Ctrl+Q pass the line discipline; a kitty answer and DA1 are the
   // platform's own business.
-  t.pty.send("\x13\x11" "a\x1b[?0u\x1b[?62;22c" "b");
+  t.pty.send(
+      "\x13\x11"
+      "a\x1b[?0u\x1b[?62;22c"
+      "b");
   std::vector<uint16_t> keys;
   InputEvent e;
   while (t.term.waitInput(e, 200)) keys.push_back(e.keyCode);
@@ -258,8 +259,7 @@ TEST(TerminalPlatform, AltSendsEscIsGivenBackAsItWas) {
     t.pty.send(c.report);
     InputEvent e;
     EXPECT_FALSE(t.term.waitInput(e, 100));
-    EXPECT_EQ(t.term.leaveSequence().find("\x1b[?1036l") != std::string::npos, c.resets)
-        << escaped(c.report);
+    EXPECT_EQ(t.term.leaveSequence().find("\x1b[?1036l") != std::string::npos, c.resets) << escaped(c.report);
   }
 }
 
@@ -326,8 +326,9 @@ TEST(TerminalPlatform, AHugeTerminalGetsTheLargestScreenAndNoMore) {
   EXPECT_EQ(t.term.screen().height(), maxScreenSide);
   t.term.resume();
   InputEvent e;
-  for (auto [cols, rows, want] : {std::tuple{100, 40, InputEvent::resize(100, 40)},
-                                  std::tuple{3000, 65535, InputEvent::resize(maxScreenSide, maxScreenSide)}}) {
+  for (auto [cols, rows, want] :
+       {std::tuple{100, 40, InputEvent::resize(100, 40)},
+        std::tuple{3000, 65535, InputEvent::resize(maxScreenSide, maxScreenSide)}}) {
     t.pty.resize(cols, rows, true);
     ASSERT_TRUE(t.term.waitInput(e, 2000));
     EXPECT_EQ(e, want);
@@ -406,7 +407,8 @@ TEST(TerminalPlatformDeathTest, AnEndSignalComesAsAHangUpBeforeTheProgramEnds) {
     ASSERT_TRUE(pty.ok());
     EXPECT_EXIT(
         {
-          TerminalPlatform term(TerminalOptions{pty.terminalFd(), nullptr, lookup({{"TERM", "xterm"}}), true});
+          TerminalPlatform term(
+              TerminalOptions{pty.terminalFd(), nullptr, lookup({{"TERM", "xterm"}}), true});
           term.resume();
           std::raise(sig);
           InputEvent e;

@@ -96,16 +96,16 @@ std::pair<int, int> lineAndColumn(const std::string& text, size_t p) {
   if (e.insCount > e.curPtr) return fail() << "insCount " << e.insCount << " > curPtr " << e.curPtr;
   auto [line, column] = lineAndColumn(text, e.curPtr);
   if (e.curPos.y != line || e.curPos.x != column)
-    return fail() << "curPos (" << e.curPos.x << "," << e.curPos.y << "), expected (" << column << ","
-                  << line << ")";
+    return fail() << "curPos (" << e.curPos.x << "," << e.curPos.y << "), expected (" << column << "," << line
+                  << ")";
   const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\r')) + 1;
   if (e.limit.y != lines || e.limit.x != maxLineLength)
     return fail() << "limit (" << e.limit.x << "," << e.limit.y << "), lines " << lines;
   if (e.drawPtr > e.bufLen) return fail() << "drawPtr " << e.drawPtr << " past the text";
   auto [drawLine, drawColumn] = lineAndColumn(text, e.drawPtr);
-  const bool lineStart = drawColumn == 0 && (e.drawPtr == 0 || text[e.drawPtr - 1] == '\r' ||
-                                             (text[e.drawPtr - 1] == '\n' && e.drawPtr >= 2 &&
-                                              text[e.drawPtr - 2] == '\r'));
+  const bool lineStart =
+      drawColumn == 0 && (e.drawPtr == 0 || text[e.drawPtr - 1] == '\r' ||
+                          (text[e.drawPtr - 1] == '\n' && e.drawPtr >= 2 && text[e.drawPtr - 2] == '\r'));
   if (drawLine != e.drawLine || !lineStart)
     return fail() << "drawPtr " << e.drawPtr << " is not the start of line " << e.drawLine;
   return ::testing::AssertionSuccess();
@@ -153,8 +153,8 @@ DialogRecorder::~DialogRecorder() {
 }
 
 int DialogRecorder::count(int dialog) const {
-  return static_cast<int>(std::count_if(calls.begin(), calls.end(),
-                                        [dialog](const auto& c) { return c.first == dialog; }));
+  return static_cast<int>(
+      std::count_if(calls.begin(), calls.end(), [dialog](const auto& c) { return c.first == dialog; }));
 }
 
 RoundingEditor::RoundingEditor(const TRect& bounds, uint16_t aBufSize)

@@ -25,12 +25,8 @@ inline void PrintTo(const InputEvent& e, std::ostream* os) {
     case InputEvent::Kind::Paste:
       *os << "paste of " << e.text.size() << " bytes \"" << e.text.substr(0, 40) << "\"";
       return;
-    case InputEvent::Kind::Resize:
-      *os << "resize " << e.width << "x" << e.height;
-      return;
-    case InputEvent::Kind::HangUp:
-      *os << "hang-up";
-      return;
+    case InputEvent::Kind::Resize: *os << "resize " << e.width << "x" << e.height; return;
+    case InputEvent::Kind::HangUp: *os << "hang-up"; return;
   }
 }
 

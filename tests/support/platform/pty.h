@@ -31,7 +31,7 @@ class PseudoTerminal {
 
   // The terminal side's line discipline, as far as raw mode is concerned.
   struct Modes {
-    bool canonical, echo, signals, extensions;  // ICANON ECHO ISIG IEXTEN
+    bool canonical, echo, signals, extensions;   // ICANON ECHO ISIG IEXTEN
     bool flowControl, crToNl, outputProcessing;  // IXON ICRNL OPOST
     bool eightBit;                               // CS8 without parity
     int minBytes, timeTenths;                    // VMIN VTIME

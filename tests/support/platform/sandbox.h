@@ -14,8 +14,8 @@ namespace quilltest {
 // it as they stop any user: a child of root gives up root for good and becomes the user
 // "nobody" (user and group 65534); a child of anyone else stays who it is. The checks
 // made in body count for the test: one that fails there, an exception, a crash, or a
-// child that could not give up root fails it, at the line of the call. Whatever body changes in memory stays in
-// the child; what it does on disk stays.
+// child that could not give up root fails it, at the line of the call. Whatever body changes in memory stays
+// in the child; what it does on disk stays.
 void asOrdinaryUser(const std::function<void()>& body,
                     std::source_location where = std::source_location::current());
 

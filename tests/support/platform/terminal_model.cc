@@ -29,8 +29,11 @@ std::string escaped(std::string_view bytes) {
 }
 
 TerminalModel::TerminalModel(int width, int height, bool backgroundErase)
-    : width_(width), height_(height), bce_(backgroundErase),
-      cells_(static_cast<size_t>(width) * height), bottom_(height - 1) {}
+    : width_(width),
+      height_(height),
+      bce_(backgroundErase),
+      cells_(static_cast<size_t>(width) * height),
+      bottom_(height - 1) {}
 
 ModelCell TerminalModel::blank() const {
   ModelCell c;
@@ -162,10 +165,12 @@ void TerminalModel::csi(std::string_view params, char intermediate, char final) 
   if (privChar == '?' && (final == 'h' || final == 'l') && !intermediate) {
     bool on = final == 'h';
     for (int mode : p) {
+      // clang-format off
       if (mode == 25) cursorVisible = on;
       else if (mode == 2026) synchronized = on;
       else if (mode == 7) autowrap = on;
       else unknown.push_back(whole);
+      // clang-format on
     }
     return;
   }
@@ -215,7 +220,10 @@ void TerminalModel::csi(std::string_view params, char intermediate, char final) 
     case 'C': cursorX = std::min(cursorX + arg(0, 1), width_ - 1); break;
     case 'D': cursorX = std::max(std::min(cursorX, width_ - 1) - arg(0, 1), 0); break;
     case 'G': cursorX = std::clamp(arg(0, 1) - 1, 0, width_ - 1); break;
-    case 'd': cursorY = std::clamp(arg(0, 1) - 1, 0, height_ - 1); cursorX = std::min(cursorX, width_ - 1); break;
+    case 'd':
+      cursorY = std::clamp(arg(0, 1) - 1, 0, height_ - 1);
+      cursorX = std::min(cursorX, width_ - 1);
+      break;
     case 'm': sgr(p); break;
     case 'r':
       top_ = arg(0, 1) - 1;
@@ -249,6 +257,7 @@ void TerminalModel::sgr(const std::vector<int>& p) {
   }
   for (size_t i = 0; i < p.size(); ++i) {
     int v = p[i] < 0 ? 0 : p[i];
+    // clang-format off
     if (v == 0) pen_ = ModelCell{};
     else if (v == 1) pen_.bold = true;
     else if (v == 2) pen_.faint = true;
@@ -272,5 +281,6 @@ void TerminalModel::sgr(const std::vector<int>& p) {
     } else {
       unknown.push_back("SGR " + std::to_string(v));
     }
+    // clang-format on
   }
 }
