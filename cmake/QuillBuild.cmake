@@ -1,8 +1,13 @@
 # Shared build rules: warnings, sanitizers, and one static library per layer.
 
+# quill_warnings(<target>): the warnings every target of the project is built with; with
+# QUILL_WERROR they are errors.
 function(quill_warnings target)
   target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wmissing-declarations)
+  if(QUILL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # quill_program(<target>): one of the project's programs (quill and the tools). Their

@@ -32,7 +32,9 @@ void drain(InputDecoder& d, Run& run) {
       case InputEvent::Kind::Key: check(e.keyCode != 0); break;
       case InputEvent::Kind::Mouse: check(e.x >= 0 && e.y >= 0); break;
       case InputEvent::Kind::Paste: check(!e.text.empty()); break;
-      case InputEvent::Kind::Resize: check(false); break;
+      // Resizes and hang-ups come from signals, never from the bytes.
+      case InputEvent::Kind::Resize:
+      case InputEvent::Kind::HangUp: check(false); break;
     }
     run.events.push_back(e);
   }

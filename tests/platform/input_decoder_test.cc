@@ -10,7 +10,8 @@
 
 namespace platform {
 
-void PrintTo(const TerminalReply& r, std::ostream* os) {
+// In platform itself, where GoogleTest looks for it; static, as nothing else uses it.
+static void PrintTo(const TerminalReply& r, std::ostream* os) {
   *os << "reply " << static_cast<int>(r.kind) << " (" << r.value << ", " << r.value2 << ")";
 }
 
