@@ -106,12 +106,12 @@ bool TFileEditor::loadFile() {
   size_t from = 0;
   if (lineEnds == LineEnds::Unix) {
     for (size_t at; (at = bytes.find(LF, from)) != std::string::npos; from = at + 1) {
-      out = std::copy(bytes.begin() + from, bytes.begin() + at, out);
+      out = std::copy(bytes.data() + from, bytes.data() + at, out);
       *out++ = CR;
       *out++ = LF;
     }
   }
-  std::copy(bytes.begin() + from, bytes.end(), out);
+  std::copy(bytes.data() + from, bytes.data() + bytes.size(), out);
   setBufLen(static_cast<uint16_t>(length));
   return true;
 }
@@ -200,7 +200,7 @@ std::string TFileEditor::saveRescueCopy() {
       diskStamp.exists ? std::optional<unsigned>(diskStamp.mode & 0777) : std::nullopt;
   for (const std::string& place : places) {
     for (int n = 0; n < 1000; ++n) {
-      const std::string name = n == 0 ? place : place + std::to_string(n);
+      std::string name = n == 0 ? place : place + std::to_string(n);
       platform::File file;
       platform::FileError e = file.createNew(name, mode);
       if (e == platform::FileError::Exists) continue;

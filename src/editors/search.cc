@@ -150,6 +150,7 @@ const uint8_t* bytes(const char* s) { return reinterpret_cast<const uint8_t*>(s)
 void* packCell(TPoint cell) {
   const uint32_t packed =
       static_cast<uint32_t>(static_cast<uint16_t>(cell.y)) << 16 | static_cast<uint16_t>(cell.x);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the dialog hook's info carries the cell itself
   return reinterpret_cast<void*>(static_cast<uintptr_t>(packed));
 }
 

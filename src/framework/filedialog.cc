@@ -201,6 +201,7 @@ void TFileDialog::getData(void* rec) {
   auto* bytes = static_cast<unsigned char*>(rec);
   std::memset(bytes, 0, dataSize());
   bytes[0] = static_cast<unsigned char>(path.size());
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result): a length byte, then the name
   std::memcpy(bytes + 1, path.data(), path.size());
 }
 

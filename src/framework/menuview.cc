@@ -371,7 +371,7 @@ void TMenuView::Session::moveBar(bool forwards) {
 void TMenuView::Session::sideways(bool forwards) {
   TMenuView& in = last();
   if (in.horizontal())
-    moveBar(forwards);
+    moveBar(forwards);  // NOLINT(bugprone-branch-clone): here, and last of all from a box
   else if (forwards && in.current && in.current->subMenu)
     openLevel(in);
   else if (!forwards && depth() > 2)

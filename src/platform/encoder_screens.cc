@@ -53,7 +53,8 @@ void ShownScreen::scroll(int top, int bottom, int shift, Key fill) {
   };
   auto fillRow = [&](int y) {
     std::fill(row(y), row(y) + width, fill);
-    known[static_cast<size_t>(y)] = fill != kUnknown;
+    known[static_cast<size_t>(y)] =
+        fill != kUnknown;  // NOLINT(bugprone-narrowing-conversions): a bool is 0 or 1
     if (fill != kUnknown) hash[static_cast<size_t>(y)] = hashRow(row(y), width);
   };
   if (shift > 0) {

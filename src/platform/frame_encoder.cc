@@ -213,7 +213,8 @@ int FrameEncoder::markChangedRows(const NextFrame& next) {
   for (int y = 0; y < next.height(); ++y) {
     const Key* k = next.row(y);
     const bool changed = !std::equal(k, k + next.width(), shown_.row(y));
-    rowChanged_[static_cast<size_t>(y)] = changed;
+    rowChanged_[static_cast<size_t>(y)] =
+        changed;  // NOLINT(bugprone-narrowing-conversions): a bool is 0 or 1
     changedRows += changed;
   }
   return changedRows;

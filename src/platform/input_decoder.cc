@@ -202,7 +202,9 @@ struct Csi {
   bool bad = false;
   int values[kMaxParams][kMaxSubs];
 
-  Csi() { std::fill(&values[0][0], &values[0][0] + kMaxParams * kMaxSubs, -1); }
+  Csi() {
+    for (auto& param : values) std::fill(std::begin(param), std::end(param), -1);
+  }
   int sub(int i, int j, int fallback) const {
     if (i >= std::min(count, kMaxParams) || values[i][j] < 0) return fallback;
     return values[i][j];
@@ -415,8 +417,8 @@ size_t parseCsi(std::string_view s, bool final, Item& out) {
     uint8_t c = byteAt(s, i);
     if (c >= 0x30 && c <= 0x3F) {
       if (csi.count == 0) csi.count = 1;
-      if (csi.intermediates != 0) {
-        csi.bad = true;  // parameters after an intermediate byte
+      if (csi.intermediates != 0) {  // NOLINT(bugprone-branch-clone): two malformations, both bad
+        csi.bad = true;              // parameters after an intermediate byte
       } else if (c <= '9') {
         if (csi.count <= kMaxParams && sub < kMaxSubs) {
           int& v = csi.values[csi.count - 1][sub];

@@ -76,16 +76,17 @@ std::optional<ScrollPlan> ScrollPlanner::plan(const NextFrame& next, const Shown
   };
 
   // The shift that most changed rows would be fixed by: new row y = shown row y + shift.
-  auto& votes = votes_;
-  votes.assign(static_cast<size_t>(2 * H), 0);
+  // vote[s] counts the rows that shift s fixes, s from 1 - H to H - 1.
+  votes_.assign(2 * static_cast<size_t>(H), 0);
+  int* const vote = votes_.data() + H;
   for (int y = 0; y < H; ++y) {
     if (!changed[y]) continue;
     for (int from = 0; from < H; ++from)
-      if (from != y && matches(y, from)) ++votes[static_cast<size_t>(from - y + H)];
+      if (from != y && matches(y, from)) ++vote[from - y];
   }
   int shift = 0, bestCount = 0;
   for (int s = 1 - H; s <= H - 1; ++s) {
-    const int count = votes[static_cast<size_t>(s + H)];
+    const int count = vote[s];
     if (count > bestCount || (count == bestCount && count > 0 && std::abs(s) < std::abs(shift))) {
       bestCount = count;
       shift = s;
