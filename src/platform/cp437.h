@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/unicode.h"
+
 namespace platform {
 
 // The Unicode character that shows the code page 437 byte on a terminal.
@@ -15,8 +17,6 @@ char32_t cp437ToUnicode(uint8_t byte);
 // The byte for a typed or pasted character; nothing for control characters and for
 // characters that code page 437 lacks.
 std::optional<uint8_t> unicodeToCp437(char32_t code);
-
-void appendUtf8(std::string& out, char32_t code);
 
 // Whole strings: screen text read back as UTF-8, pasted UTF-8 text turned into bytes.
 // Tabs and line ends survive the trip into code page 437; other control characters

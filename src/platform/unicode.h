@@ -1,0 +1,63 @@
+#pragma once
+// Characters beyond code page 437: reading UTF-8, and what the Unicode data says of a
+// character (the cells it takes on screen, where a grapheme cluster ends, its case, and
+// whether it is a letter or a digit). The data comes from utf8proc.
+//
+// A grapheme cluster is what a user sees as one character: a base character with the
+// combining marks that follow it, an emoji sequence joined by ZWJ, a flag's pair of
+// regional indicators.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// One UTF-8 sequence at the front of some bytes: the character and its length. A byte
+// that does not begin a well-formed sequence (a stray continuation byte, a sequence cut
+// short or overlong, a surrogate, a value past U+10FFFF) is one byte long and not valid;
+// its character is then the byte's value.
+struct Utf8Char {
+  char32_t ch = 0;
+  uint8_t length = 1;
+  bool valid = true;
+};
+
+// The sequence starting at bytes[0]; bytes must not be empty.
+Utf8Char decodeUtf8(std::string_view bytes);
+
+// Where the sequence that ends at offset end of bytes begins: end - 1 for an ASCII byte
+// or a byte that is not part of a well-formed sequence ending there. end > 0.
+size_t utf8SequenceStart(std::string_view bytes, size_t end);
+
+// Whether every sequence of bytes is well formed (ASCII text always is).
+bool isValidUtf8(std::string_view bytes);
+
+// Appends the UTF-8 form of a character (U+FFFD for one that is not a Unicode scalar).
+void appendUtf8(std::string& out, char32_t ch);
+
+// The cells the character takes on a terminal: 0 for combining marks and other
+// characters of no width, 2 for wide ones (East Asian wide and fullwidth forms, emoji
+// shown as pictures), 1 for the rest, control characters included (they are shown as
+// code page 437 glyphs).
+int charWidth(char32_t ch);
+
+// Whether a grapheme cluster ends between before and after. state carries what the
+// characters since the last known boundary said; start it at 0 at a boundary (the
+// start of a line, say) and pass the same variable for each following pair.
+bool clusterBreak(char32_t before, char32_t after, int32_t& state);
+
+// Whether the character can only continue a cluster, never begin one after a
+// character that is not a line break: combining marks, spacing marks, the zero width
+// joiner, variation selectors. A cheap test for stepping backwards.
+bool continuesCluster(char32_t ch);
+
+// The character's simple case folding, so that two characters that differ only in
+// case fold to the same one (É and é, Σ, σ and ς, K and the Kelvin sign).
+char32_t foldCase(char32_t ch);
+
+// Whether the character is a letter or a digit, in any script.
+bool isLetterOrDigit(char32_t ch);
+
+}  // namespace platform
