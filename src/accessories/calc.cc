@@ -63,6 +63,9 @@ std::string fixedText(double r) {
   return r < 0 && !zero ? "-" + text : text;
 }
 
+// Whether the display's digits are all zeros ("0", "0.", "0.00").
+bool isZero(const std::string& number) { return number.find_first_of("123456789") == std::string::npos; }
+
 bool isOperator(uint8_t key) {
   return key == '+' || key == '-' || key == '*' || key == '/' || key == '=' || key == '%' || key == '\r';
 }
@@ -92,7 +95,7 @@ void TCalcDisplay::clear() {
   operatorKey = '=';
 }
 
-std::string TCalcDisplay::text() const { return sign == '-' ? "-" + number : number; }
+std::string TCalcDisplay::text() const { return sign == '-' && !isZero(number) ? "-" + number : number; }
 
 void TCalcDisplay::startEntry() {
   if (status != csFirst) return;
@@ -146,12 +149,22 @@ void TCalcDisplay::calcKey(uint8_t key) {
     if (number.find('.') == std::string::npos && number.size() < maxNumberLength) number += '.';
   } else if (key == '\b' || key == 0x1B) {
     startEntry();
-    if (number.size() == 1)
+    if (number.size() == 1) {
       number = "0";
-    else
+      sign = ' ';
+    } else {
       number.pop_back();
+    }
   } else if (key == '_' || key == 0xF1) {
-    sign = sign == ' ' ? '-' : ' ';
+    // On a zero that is not being typed (the first one, after C) the sign goes to the
+    // number about to be typed, as on a desk calculator; otherwise it changes the
+    // number shown, a result too, which can then be used as an operand.
+    if (status == csFirst && isZero(number)) {
+      startEntry();
+      sign = '-';
+    } else {
+      sign = sign == ' ' ? '-' : ' ';
+    }
   } else if (isOperator(key)) {
     if (status == csValid) {
       status = csFirst;
@@ -180,8 +193,9 @@ void TCalcDisplay::calcKey(uint8_t key) {
   } else if (key == 'C') {
     clear();
   }
-  // "-0" would be a wrong display: a zero, typed or computed, has no sign.
-  if (number.find_first_of("123456789") == std::string::npos) sign = ' ';
+  // "-0" would be a wrong result: a zero has no sign, but for the one being typed,
+  // whose sign the next digit keeps.
+  if (status != csValid && isZero(number)) sign = ' ';
   drawView();
 }
 

@@ -7,9 +7,11 @@
 // broadcasts of its own dialog's buttons, which carry the pressed button. Results are
 // shown with at most 11 significant digits and 10 decimals, rounded half up, without
 // trailing zeros; "Error" after a division by zero or a result of 15 integer digits or
-// more, until C. It keeps these true: number holds 1 to 15 characters, digits with at
-// most one '.' or the text "Error"; a number without a digit other than 0 carries no
-// sign.
+// more, until C. The sign key on a zero that is not being typed (at the start, after C
+// or a zero result) makes the number about to be typed negative: '_' then 5 shows -5.
+// It keeps these true: number holds 1 to 15 characters, digits with at most one '.' or
+// the text "Error"; a number without a digit other than 0 carries no sign, but for one
+// being typed after the sign key.
 //
 // Beyond the keys: Ctrl+Ins hands the number shown, with its sign, to the application
 // (cmCalcCopy) for the clipboard ("Error" is not handed on); pasted digits and operators are taken as typed,

@@ -82,10 +82,18 @@ TEST_F(Calculator, KeySequences) {
       {"7/0=5+\b.", "Error"},                 // nothing but C after an error
       {"7/0=c", "0"},                         // C, in either case, recovers
       {"7/0=C4", "4"},                        //
-      {"_", "0"},                             // a zero has no sign
-      {"5-5=", "0"},                          // nor a zero result
+      {"_", "-0"},                            // the sign before the digits
+      {"_5", "-5"},                           //
+      {"_5+3=", "-2"},                        //
+      {"3*0_5=", "-15"},                      // a zero typed, then the sign
+      {"_0.5", "-0.5"},                       //
+      {"__5", "5"},                           // twice is no sign
+      {"5-5=_2", "-2"},                       // on a zero result too
+      {"2*3=_2", "2"},                        // a result that is not zero is negated
+      {"5-5=", "0"},                          // a zero result has no sign
       {"0.00000000001_*1=", "0"},             // nor one that rounds to zero
-      {"5_\b", "0"},                          //
+      {"_0*5=", "0"},                         // nor a product with -0
+      {"5_\b", "0"},                          // Backspace to a fresh zero drops it
       {"x\x01 ", "0"},                        // keys that mean nothing
   };
   // clang-format on
@@ -121,7 +129,10 @@ TEST_F(Calculator, TheNumberStandsRightWithItsSignBeforeIt) {
   EXPECT_EQ(cells(), "               -2 ");
   keys("C123456789012345_");
   EXPECT_EQ(cells(), " -123456789012345 ");
-  EXPECT_EQ(attr(8, 6), 0x1F);  // white on blue
+  keys("C_");
+  EXPECT_EQ(cells(), "               -0 ");
+  EXPECT_EQ(display->text(), "0");  // what Ctrl+Ins copies: a zero has no sign
+  EXPECT_EQ(attr(8, 6), 0x1F);      // white on blue
 }
 
 TEST_F(Calculator, EscAndEnterStayInTheDisplay) {
