@@ -12,12 +12,19 @@
 namespace {
 
 uint16_t report(int dialog, void* info) {
-  static const char* const what[] = {"not enough memory for", "cannot read", "cannot write", "cannot create"};
-  const std::string name = info ? *static_cast<std::string*>(info) : std::string();
-  if (dialog >= edOutOfMemory && dialog <= edCreateError)
-    std::fprintf(stderr, "quill-resave: %s %s\n", what[dialog], name.empty() ? "the text" : name.c_str());
-  else if (dialog == edFileChanged)
+  static const char* const what[] = {"cannot read", "cannot write", "cannot create"};
+  if (dialog == edOutOfMemory) {
+    std::fputs("quill-resave: not enough memory for the text\n", stderr);
+  } else if (dialog >= edReadError && dialog <= edCreateError) {
+    const auto& error = *static_cast<const TFileErrorInfo*>(info);
+    const std::string name(error.fileName);
+    const bool why = error.reason != platform::FileError::None;
+    std::fprintf(stderr, "quill-resave: %s %s%s%s\n", what[dialog - edReadError], name.c_str(),
+                 why ? ": " : "", why ? platform::fileErrorText(error.reason) : "");
+  } else if (dialog == edFileChanged) {
+    const std::string name = *static_cast<std::string*>(info);
     std::fprintf(stderr, "quill-resave: %s changed on disk meanwhile\n", name.c_str());
+  }
   return cmCancel;
 }
 

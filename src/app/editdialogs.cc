@@ -35,6 +35,14 @@ uint16_t saveAsDialog(std::string& name) {
   return result;
 }
 
+// A file error: the line that names the file, and the system's reason below it.
+uint16_t fileErrorBox(const char* text, void* info) {
+  const auto& error = *static_cast<const TFileErrorInfo*>(info);
+  if (error.reason == platform::FileError::None) return messageBox(text, errorBox, {error.fileName});
+  return messageBox(std::string(text) + "\r%s", errorBox,
+                    {error.fileName, platform::fileErrorText(error.reason)});
+}
+
 uint16_t replacePrompt(void* info) {
   // Not an address: the cursor's screen cell, its row in the high 16 bits.
   const auto cell = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info));
@@ -49,9 +57,9 @@ uint16_t doEditDialog(int dialog, void* info) {
   auto name = [info]() -> std::string& { return *static_cast<std::string*>(info); };
   switch (dialog) {
     case edOutOfMemory: return messageBox(outOfMemoryText, errorBox);
-    case edReadError: return messageBox("Error reading file %s.", errorBox, {name()});
-    case edWriteError: return messageBox("Error writing file %s.", errorBox, {name()});
-    case edCreateError: return messageBox("Error creating file %s.", errorBox, {name()});
+    case edReadError: return fileErrorBox("Error reading file %s.", info);
+    case edWriteError: return fileErrorBox("Error writing file %s.", info);
+    case edCreateError: return fileErrorBox("Error creating file %s.", info);
     case edSaveModify: return messageBox("%s has been modified. Save?", question, {name()});
     case edSaveUntitled: return messageBox("Save untitled file?", question);
     case edSaveAs: return saveAsDialog(name());

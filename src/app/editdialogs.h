@@ -3,7 +3,8 @@
 // the dialogs that go with them.
 //
 // doEditDialog answers each dialog code with a message box or a dialog: the file errors
-// and the search failure with an error box, the save questions with Yes / No /
+// (the file's name, and the system's reason on a line of its own) and the search
+// failure with an error box, the save questions with Yes / No /
 // Cancel, save-as with the file dialog ("Save file as", history 101) over the editor's
 // file name, find and replace with their dialogs over the editor's record, and the
 // replace question with a box that never hides the line the cursor is on. A file name

@@ -8,14 +8,23 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/files.h"
+
 using TEditorDialog = uint16_t (*)(int dialog, void* info);
+
+// The info of the file errors: the file's name and what the system gave as the reason
+// (FileError::None when there is nothing to add).
+struct TFileErrorInfo {
+  std::string_view fileName;
+  platform::FileError reason = platform::FileError::None;
+};
 
 // Dialog codes, with the info each one carries. A file name is the editor's std::string
 // (a full path of at most 255 characters, empty for an untitled text).
 inline constexpr int edOutOfMemory = 0;     // nullptr
-inline constexpr int edReadError = 1;       // the file name
-inline constexpr int edWriteError = 2;      // the file name
-inline constexpr int edCreateError = 3;     // the file name
+inline constexpr int edReadError = 1;       // a TFileErrorInfo
+inline constexpr int edWriteError = 2;      // a TFileErrorInfo
+inline constexpr int edCreateError = 3;     // a TFileErrorInfo
 inline constexpr int edSaveModify = 4;      // the file name; cmYes, cmNo or cmCancel
 inline constexpr int edSaveUntitled = 5;    // the empty file name; as edSaveModify
 inline constexpr int edSaveAs = 6;          // the file name, overwritten with the choice

@@ -19,6 +19,11 @@ constexpr char LF = '\n';
 
 bool holdsCrLf(std::string_view text) { return text.find("\r\n") != std::string_view::npos; }
 
+void reportFileError(int dialog, std::string_view name, platform::FileError reason) {
+  TFileErrorInfo info{name, reason};
+  editorDialog(dialog, &info);
+}
+
 }  // namespace
 
 std::string backupName(const std::string& path) {
@@ -37,7 +42,7 @@ void TFileEditor::openFile(std::string_view name) {
   fileName = platform::fExpand(name);
   // A longer name could only be opened under a shortened one: it is refused whole.
   if (fileName.size() > platform::kMaxPathLength) {
-    if (isValid) editorDialog(edReadError, &fileName);
+    if (isValid) reportFileError(edReadError, fileName, platform::FileError::NameTooLong);
     isValid = false;
     return;
   }
@@ -68,8 +73,11 @@ bool TFileEditor::setBufSize(uint16_t newSize) {
   return true;
 }
 
-bool TFileEditor::loadFailed(int dialog) {
-  editorDialog(dialog, dialog == edOutOfMemory ? nullptr : &fileName);
+bool TFileEditor::loadFailed(int dialog, platform::FileError reason) {
+  if (dialog == edOutOfMemory)
+    editorDialog(dialog, nullptr);
+  else
+    reportFileError(dialog, fileName, reason);
   diskStamp = {};
   setBufLen(0);
   return false;
@@ -86,14 +94,17 @@ bool TFileEditor::loadFile() {
     setBufLen(0);
     return true;
   }
-  if (opened != platform::FileError::None || file.stamp(diskStamp) != platform::FileError::None)
-    return loadFailed(edReadError);
+  if (opened != platform::FileError::None) return loadFailed(edReadError, opened);
+  if (const platform::FileError e = file.stamp(diskStamp); e != platform::FileError::None)
+    return loadFailed(edReadError, e);
 
   // Read to the end rather than trust the size: one byte more than the largest text is
   // enough to tell a file that is too large.
   std::string bytes(maxBufSize + 1u, '\0');
   size_t got = 0;
-  if (file.read(bytes.data(), bytes.size(), got) != platform::FileError::None) return loadFailed(edReadError);
+  if (const platform::FileError e = file.read(bytes.data(), bytes.size(), got);
+      e != platform::FileError::None)
+    return loadFailed(edReadError, e);
   bytes.resize(got);
   lineEnds = holdsCrLf(bytes) ? LineEnds::Dos : LineEnds::Unix;
   size_t length = bytes.size();
@@ -139,7 +150,7 @@ bool TFileEditor::saveAs() {
   if (editorDialog(edSaveAs, &name) == cmCancel) return false;
   name = platform::fExpand(name);
   if (name.size() > platform::kMaxPathLength) {
-    editorDialog(edCreateError, &name);
+    reportFileError(edCreateError, name, platform::FileError::NameTooLong);
     return false;
   }
   // The new name is the editor's only once the text is saved under it; it names the
@@ -169,7 +180,7 @@ bool TFileEditor::saveFile() {
   // What may not be written is refused before anything is touched.
   if (e == platform::FileError::None) e = platform::mayReplace(target, onDisk);
   if (e != platform::FileError::None) {
-    editorDialog(edCreateError, &fileName);
+    reportFileError(edCreateError, fileName, e);
     return false;
   }
   // Another program's version is not overwritten unasked.
@@ -179,7 +190,8 @@ bool TFileEditor::saveFile() {
       (editorFlags & efBackupFiles) && onDisk.exists ? backupName(target) : std::string();
   const platform::SaveResult result = platform::replaceFile(target, fileText(), backup);
   if (result.failure != platform::SaveFailure::None) {
-    editorDialog(result.failure == platform::SaveFailure::Create ? edCreateError : edWriteError, &fileName);
+    reportFileError(result.failure == platform::SaveFailure::Create ? edCreateError : edWriteError, fileName,
+                    result.error);
     return false;
   }
   diskStamp = result.stamp;

@@ -81,7 +81,8 @@ class TFileEditor : public TEditor {
   // Takes the full path of name and loads that file; a name that expands past 255
   // characters is refused with the read error.
   void openFile(std::string_view name);
-  bool loadFailed(int dialog);
+  // Reports the failure (with the system's reason) and leaves the text empty.
+  bool loadFailed(int dialog, platform::FileError reason = platform::FileError::None);
 };
 
 // The name that keeps the previous version of a file: the name up to the last "." of its

@@ -28,9 +28,9 @@ FileError fromErrno(int e) {
     case EISDIR: return FileError::IsDirectory;
     case EEXIST: return FileError::Exists;
     case ENOTEMPTY: return FileError::NotEmpty;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return FileError::DiskFull;
+    case ENOSPC: return FileError::DiskFull;
+    case EFBIG: return FileError::FileTooLarge;
+    case EDQUOT: return FileError::QuotaExceeded;
     case EMFILE:
     case ENFILE: return FileError::TooManyFiles;
     case EXDEV: return FileError::CrossDevice;
@@ -209,8 +209,8 @@ const char* fileErrorText(FileError error) {
     case FileError::None: return "No error";
     case FileError::NotFound: return "File not found";
     case FileError::PathNotFound: return "Path not found";
-    case FileError::AccessDenied: return "Access denied";
-    case FileError::ReadOnlyDisk: return "Disk is read-only";
+    case FileError::AccessDenied: return "Permission denied";
+    case FileError::ReadOnlyDisk: return "Read-only file system";
     case FileError::NameTooLong: return "File name too long";
     case FileError::InvalidName: return "Invalid file name";
     case FileError::IsDirectory: return "Is a directory";
@@ -218,7 +218,9 @@ const char* fileErrorText(FileError error) {
     case FileError::NotRegularFile: return "Not a regular file";
     case FileError::Exists: return "File already exists";
     case FileError::NotEmpty: return "Directory not empty";
-    case FileError::DiskFull: return "Disk full";
+    case FileError::DiskFull: return "No space left on device";
+    case FileError::FileTooLarge: return "File too large";
+    case FileError::QuotaExceeded: return "Disk quota exceeded";
     case FileError::TooManyFiles: return "Too many open files";
     case FileError::CrossDevice: return "Not on the same disk";
     case FileError::IoError: return "Disk read or write error";

@@ -2,7 +2,8 @@
 // Files, paths and directories as the editors and the file dialogs use them.
 //
 // Every operation answers a FileError: FileError::None on success, else what went
-// wrong, which fileErrorText() turns into a short text for a message box. Paths are
+// wrong, which fileErrorText() turns into a short text for a message box, in the
+// system's words where the error is one of the system's ("Permission denied"). Paths are
 // Linux paths ("/" separates, names are case-sensitive). A path longer than
 // kMaxPathLength characters, or one holding a NUL byte, is refused whole by every
 // operation: nothing is ever done under a shortened name.
@@ -34,6 +35,8 @@ enum class FileError : uint8_t {
   Exists,
   NotEmpty,
   DiskFull,
+  FileTooLarge,   // over the size limit of the process (ulimit -f) or of the file system
+  QuotaExceeded,  // the user's disk quota is used up
   TooManyFiles,
   CrossDevice,  // a rename between file systems
   IoError,      // anything else the system reports
@@ -68,7 +71,7 @@ FileError fileStamp(const std::string& path, FileStamp& stamp);
 // An open file. It closes itself when destroyed; close() reports whether the last
 // writes reached the disk, so a saver calls it and checks the answer. Opening a file
 // for writing makes the process ignore SIGXFSZ, so that a file-size limit (ulimit -f)
-// is a write error (DiskFull) rather than the end of the program.
+// is a write error (FileTooLarge) rather than the end of the program.
 class File {
  public:
   File() = default;

@@ -22,6 +22,7 @@
 #include "framework/label.h"
 #include "support/app/app_fixture.h"
 #include "support/editors/editor_support.h"
+#include "support/platform/sandbox.h"
 #include "support/platform/tempdir.h"
 
 namespace {
@@ -121,7 +122,7 @@ TEST_F(AppFiles, AFileThatCannotBeReadIsReportedAndNotOpened) {
   startApp();
   TEditWindow* w = nullptr;
   at([&] { w = static_cast<TEditorApp&>(*app).openEditor(tmp / "folder", true); });
-  at([&] { EXPECT_EQ(boxMessage(), "Error reading file " + tmp / "folder" + "."); });
+  at([&] { EXPECT_EQ(boxMessage(), "Error reading file " + tmp / "folder" + ". Is a directory"); });
   host.pushKey(kbEnter);
   runApp();
   EXPECT_EQ(w, nullptr);
@@ -280,10 +281,14 @@ TEST_F(EditDialogs, EveryBoxShowsItsTextWithTheFileNameInFull) {
       {edFileChanged, name + " has been changed on disk. Overwrite?", "Warning", "Yes No"},
   };
   startApp();
+  TFileErrorInfo fileError{name};  // no reason to add
   for (const Case& c : cases) {
     uint16_t answer = 0;
     at([&] {
-      answer = doEditDialog(c.code, c.code == edOutOfMemory || c.code == edSearchFailed ? nullptr : &name);
+      void* info = &name;
+      if (c.code == edOutOfMemory || c.code == edSearchFailed) info = nullptr;
+      if (c.code >= edReadError && c.code <= edCreateError) info = &fileError;
+      answer = doEditDialog(c.code, info);
     });
     at([&] {
       SCOPED_TRACE(c.code);
@@ -304,7 +309,8 @@ TEST_F(EditDialogs, EveryBoxShowsItsTextWithTheFileNameInFull) {
 TEST_F(EditDialogs, ALongNameShowsWholeInATallerBox) {
   std::string name = "/" + std::string(100, 'd') + "/" + std::string(100, 'f') + ".txt";
   startApp();
-  at([&] { doEditDialog(edWriteError, &name); });
+  TFileErrorInfo error{name};
+  at([&] { doEditDialog(edWriteError, &error); });
   at([&] {
     std::string t = messageBoxText();
     t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
@@ -312,6 +318,84 @@ TEST_F(EditDialogs, ALongNameShowsWholeInATallerBox) {
   });
   host.pushKey(kbEnter);
   runApp();
+}
+
+// A file error's box: the line that names the file, then the system's reason on a line
+// of its own, from what really went wrong.
+class FileErrorReasons : public AppFiles {
+ protected:
+  // Checks, when the script reaches it, that the box says first, then reason below it.
+  void expectBox(const std::string& first, const std::string& reason) {
+    at([this, first, reason] {
+      // The text's rows, above the OK button and its shadow.
+      std::vector<std::string> rows = messageBoxRows();
+      ASSERT_GE(rows.size(), 4u) << messageBoxText();
+      EXPECT_EQ(rows[rows.size() - 2].substr(0, 3), "OK ");
+      rows.resize(rows.size() - 2);
+      EXPECT_EQ(rows.back(), reason);
+      std::string named;
+      for (size_t i = 0; i + 1 < rows.size(); ++i) named += (i ? " " : "") + rows[i];
+      EXPECT_EQ(named, first);
+    });
+    host.pushKey(kbEnter);
+  }
+  // Opens path in a new window as File, Open does.
+  void open(const std::string& path) {
+    at([this, path] { static_cast<TEditorApp&>(*app).openEditor(path, true); });
+  }
+};
+
+TEST_F(FileErrorReasons, EachCodeWithEachReason) {
+  const std::string name = "/x/notes.txt";
+  startApp();
+  for (int code : {edReadError, edWriteError, edCreateError}) {
+    for (platform::FileError reason : {platform::FileError::AccessDenied, platform::FileError::DiskFull,
+                                       platform::FileError::IsDirectory, platform::FileError::FileTooLarge}) {
+      TFileErrorInfo info{name, reason};
+      at([&, code] { doEditDialog(code, &info); });
+      const char* verb = code == edReadError ? "reading" : code == edWriteError ? "writing" : "creating";
+      expectBox(std::string("Error ") + verb + " file " + name + ".", platform::fileErrorText(reason));
+      runApp();
+    }
+  }
+  EXPECT_STREQ(platform::fileErrorText(platform::FileError::AccessDenied), "Permission denied");
+  EXPECT_STREQ(platform::fileErrorText(platform::FileError::DiskFull), "No space left on device");
+  EXPECT_STREQ(platform::fileErrorText(platform::FileError::IsDirectory), "Is a directory");
+  EXPECT_STREQ(platform::fileErrorText(platform::FileError::FileTooLarge), "File too large");
+}
+
+TEST_F(FileErrorReasons, AFileTheUserMayNotRead) {
+  ASSERT_TRUE(quilltest::openToEveryone(tmp.path()));
+  quilltest::asOrdinaryUser([&] {
+    const std::string secret = tmp.write("secret.txt", "x");
+    fs::permissions(secret, fs::perms::none);
+    startApp();
+    open(secret);
+    expectBox("Error reading file " + secret + ".", "Permission denied");
+    runApp();
+  });
+}
+
+TEST_F(FileErrorReasons, AFullDiskAndAFileSizeLimitWhenSaving) {
+  const std::string path = tmp.write("f.txt", std::string(5000, 'x'));
+  startApp();
+  open(path);
+  host.pushText("+");
+  at([] { platform::injectFileFault(platform::FileOp::Write, platform::FileError::DiskFull, 100); });
+  host.pushKey(kbF2);
+  expectBox("Error writing file " + path + ".", "No space left on device");
+  std::unique_ptr<quilltest::FileSizeLimit> limit;
+  at([&] { limit = std::make_unique<quilltest::FileSizeLimit>(4096); });
+  host.pushKey(kbF2);
+  expectBox("Error writing file " + path + ".", "File too large");
+  at([&] {
+    limit.reset();
+    EXPECT_EQ(slurp(path), std::string(5000, 'x'));
+    EXPECT_TRUE(front()->editor->modified);
+  });
+  host.pushKey(kbF2);  // with room again the save goes through
+  runApp();
+  EXPECT_EQ(slurp(path), "+" + std::string(5000, 'x'));
 }
 
 TEST_F(EditDialogs, TheFindDialogAsGivenHandsBackTheOptionsWord) {

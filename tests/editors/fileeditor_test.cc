@@ -108,6 +108,9 @@ TEST_F(FileEditorTest, AnExistingFileThatCannotBeReadIsNeverShownEmpty) {
   }
   EXPECT_EQ(dialogs.codes(), (std::vector<int>{edReadError, edReadError, edReadError}));
   EXPECT_EQ(dialogs.names[0], tmp / "dir");
+  EXPECT_EQ(dialogs.reasons, (std::vector<platform::FileError>{platform::FileError::IsDirectory,
+                                                               platform::FileError::NotRegularFile,
+                                                               platform::FileError::NotRegularFile}));
 
   ASSERT_TRUE(quilltest::openToEveryone(tmp.path()));
   quilltest::asOrdinaryUser([&] {
@@ -116,6 +119,7 @@ TEST_F(FileEditorTest, AnExistingFileThatCannotBeReadIsNeverShownEmpty) {
     auto e = open(secret);
     EXPECT_FALSE(e->valid(cmValid));
     EXPECT_EQ(dialogs.codes().back(), edReadError);
+    EXPECT_EQ(dialogs.reasons.back(), platform::FileError::AccessDenied);
   });
 }
 
@@ -131,6 +135,7 @@ TEST_F(FileEditorTest, AReadOnlyFileShowsItsTextAndItsSaveIsRefusedUntouched) {
     EXPECT_FALSE(e->save());
     EXPECT_EQ(dialogs.codes(), (std::vector<int>{edCreateError}));
     EXPECT_EQ(dialogs.names[0], path);
+    EXPECT_EQ(dialogs.reasons[0], platform::FileError::AccessDenied);
     EXPECT_TRUE(e->modified);
     EXPECT_EQ(slurp(path), "keep me\n");
     EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"ro.txt"}));
@@ -231,6 +236,7 @@ TEST_F(FileEditorTest, AFullDiskLeavesTheFileAndBackupWholeAndTheTextModified) {
   EXPECT_FALSE(e->save());
   EXPECT_EQ(dialogs.codes(), (std::vector<int>{edWriteError}));
   EXPECT_EQ(dialogs.names[0], path);
+  EXPECT_EQ(dialogs.reasons[0], platform::FileError::DiskFull);
   EXPECT_TRUE(e->modified);
   EXPECT_EQ(slurp(path), "on disk\n");
   EXPECT_EQ(slurp(tmp / "f.BAK"), "older\n");
@@ -252,6 +258,7 @@ TEST_F(FileEditorTest, AFileSizeLimitIsAWriteError) {
   }
   EXPECT_FALSE(saved);
   EXPECT_EQ(dialogs.codes(), (std::vector<int>{edWriteError}));
+  EXPECT_EQ(dialogs.reasons[0], platform::FileError::FileTooLarge);
   EXPECT_EQ(slurp(path), "on disk\n");
   EXPECT_TRUE(e->modified);
 }

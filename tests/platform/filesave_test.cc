@@ -311,7 +311,7 @@ TEST(ReplaceFile, AFileSizeLimitIsAWriteError) {
     r = replaceFile(path, std::string(10000, 'x'), tmp / "f.BAK");
   }
   EXPECT_EQ(r.failure, SaveFailure::Write);
-  EXPECT_EQ(r.error, FileError::DiskFull);
+  EXPECT_EQ(r.error, FileError::FileTooLarge);
   EXPECT_EQ(slurp(path), "the old text");
   EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"f.txt"}));
 }

@@ -121,8 +121,13 @@ DialogRecorder::DialogRecorder(uint16_t anAnswer)
   editorDialog = [](int dialog, void* info) -> uint16_t {
     DialogRecorder& r = *activeRecorder;
     r.calls.emplace_back(dialog, info);
-    const bool named = (dialog >= edReadError && dialog <= edSaveAs) || dialog == edFileChanged;
-    r.names.push_back(named && info ? *static_cast<std::string*>(info) : std::string());
+    const bool fileError = dialog >= edReadError && dialog <= edCreateError;
+    const bool named = (dialog > edCreateError && dialog <= edSaveAs) || dialog == edFileChanged;
+    const auto* error = fileError ? static_cast<const TFileErrorInfo*>(info) : nullptr;
+    r.names.push_back(error           ? std::string(error->fileName)
+                      : named && info ? *static_cast<std::string*>(info)
+                                      : std::string());
+    r.reasons.push_back(error ? error->reason : platform::FileError::None);
     return r.respond ? r.respond(dialog, info) : r.answer;
   };
 }

@@ -59,6 +59,8 @@ class DialogRecorder {
   std::vector<std::pair<int, void*>> calls;
   // The file name each call carried, as it was when asked ("" for codes without one).
   std::vector<std::string> names;
+  // The reason each file error carried (FileError::None for the other codes).
+  std::vector<platform::FileError> reasons;
   uint16_t answer;
   std::function<uint16_t(int dialog, void* info)> respond;
 

@@ -49,16 +49,23 @@ std::vector<uint8_t> ScreenTest::attrs(int x, int y, int n) const {
   return out;
 }
 
-std::string ScreenTest::messageBoxText() {
+std::vector<std::string> ScreenTest::messageBoxRows() {
   constexpr int boxX = 20, boxWidth = 40;
-  std::string out;
+  std::vector<std::string> rows;
   for (int y = 0; y < host.screen().height(); ++y) {
     if (text(boxX, y, 1) != "║" || text(boxX + boxWidth - 1, y, 1) != "║") continue;
     std::string s = text(boxX + 1, y, boxWidth - 2);
     size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-    if (b == std::string::npos) continue;
+    if (b != std::string::npos) rows.push_back(s.substr(b, e - b + 1));
+  }
+  return rows;
+}
+
+std::string ScreenTest::messageBoxText() {
+  std::string out;
+  for (const std::string& row : messageBoxRows()) {
     if (!out.empty()) out += ' ';
-    out += s.substr(b, e - b + 1);
+    out += row;
   }
   return out;
 }

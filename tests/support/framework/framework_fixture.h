@@ -89,6 +89,8 @@ class ScreenTest : public ::testing::Test {
   // The text of the message box centred on an 80-column screen (40 columns wide), its
   // rows joined by single blanks; empty when no box shows.
   std::string messageBoxText();
+  // Its rows that hold anything (the buttons' row too), each without its margins.
+  std::vector<std::string> messageBoxRows();
 
   // Runs the application until the script is used up.
   void runApp();
