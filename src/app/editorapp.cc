@@ -18,6 +18,7 @@
 #include "framework/msgbox.h"
 #include "framework/statictext.h"
 #include "framework/streams.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 TEditWindow* clipWindow = nullptr;
@@ -67,12 +68,22 @@ TEditorApp::TEditorApp(const std::vector<std::string>& files) {
   registerDialogs();
   registerEditors();
 
-  for (const std::string& name : files) openEditor(name, true);
-
-  TEvent event;
-  event.what = evCommand;
-  event.command = cmAboutBox;
-  putEvent(event);
+  if (files.empty()) {
+    TEvent event;
+    event.what = evCommand;
+    event.command = cmAboutBox;
+    putEvent(event);
+    return;
+  }
+  // The user asked for the files: no start-up box. The first file's window comes to
+  // the front, active, so that the first key goes into it; F6 then goes through the
+  // others in the order named.
+  TEditWindow* first = nullptr;
+  for (const std::string& name : files) {
+    TEditWindow* w = openEditor(name, true);
+    if (!first) first = w;
+  }
+  if (first) first->select();
 }
 
 TEditorApp::~TEditorApp() {
@@ -131,7 +142,32 @@ void TEditorApp::hangUp() {
 
 void TEditorApp::outOfMemory() { messageBox(outOfMemoryText, mfError | mfOKButton); }
 
+TEditWindow* TEditorApp::windowOf(std::string_view fileName) {
+  if (fileName.empty()) return nullptr;
+  const std::string name = platform::fExpand(fileName);
+  platform::FileStamp wanted;
+  const bool exists = platform::fileStamp(name, wanted) == platform::FileError::None;
+  // One file under two names (a link, a relative and an absolute path) is one file; a
+  // name of no file yet is the same only as that name.
+  auto same = [&](const std::string& other) {
+    platform::FileStamp stamp;
+    if (exists && platform::fileStamp(other, stamp) == platform::FileError::None)
+      return stamp.device == wanted.device && stamp.inode == wanted.inode;
+    return other == name;
+  };
+  return static_cast<TEditWindow*>(desktop->firstThat([&](TView* v) {
+    auto* w = dynamic_cast<TEditWindow*>(v);
+    return w && w != clipWindow && !w->editor->fileName.empty() && same(w->editor->fileName);
+  }));
+}
+
 TEditWindow* TEditorApp::openEditor(std::string_view fileName, bool visible) {
+  if (visible) {
+    if (TEditWindow* open = windowOf(fileName)) {
+      open->select();
+      return open;
+    }
+  }
   auto* p = static_cast<TEditWindow*>(validView(new TEditWindow(desktop->getExtent(), fileName, wnNoNumber)));
   if (!p) return nullptr;
   if (!visible) p->hide();

@@ -5,9 +5,12 @@
 // Construction gives the buffer heap every free paragraph of the general heap above
 // heapSize, then starts the framework, disables the commands that need an active
 // editor, installs doEditDialog as the editors' dialog hook, makes the hidden clipboard
-// window, registers the stream types, opens the files it was given (each in its own
-// window, as File, Open would) and queues cmAboutBox, so that the start-up information
-// box is the first event handled, ahead of any key already typed. Destruction shuts
+// window and registers the stream types. Given files, it opens them (each in its own
+// window, as File, Open would) and brings the first one's window to the front, active,
+// with F6 going through the others in the order named; given none, it queues
+// cmAboutBox, so that the
+// start-up information box is the first event handled, ahead of any key already
+// typed. A load error shows over the desktop as the file is opened. Destruction shuts
 // the framework down (every window goes, and with it every block of the buffer heap)
 // before the buffer heap itself is released.
 //
@@ -52,8 +55,12 @@ class TEditorApp : public TApplication {
 
   // An edit window over the whole desktop for the file (an untitled one for an empty
   // name), in front of the others and, unless hidden, active; nullptr when it could not
-  // be made or its file not loaded (the user has been told why).
+  // be made or its file not loaded (the user has been told why). A file that a window
+  // already shows gets no second one: that window comes to the front and is answered.
   TEditWindow* openEditor(std::string_view fileName, bool visible);
+  // The edit window that shows the file a name leads to (compared by device and inode,
+  // so a link, a relative and an absolute name are one file), or nullptr.
+  TEditWindow* windowOf(std::string_view fileName);
   // File, Open: the file dialog ("Open file", history 100), then the chosen file.
   void fileOpen();
   // File, New: an untitled text.

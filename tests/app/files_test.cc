@@ -242,20 +242,96 @@ TEST_F(AppFiles, ChangeDirMovesTheProcess) {
   EXPECT_EQ(fs::current_path(), fs::path(sub));
 }
 
-TEST_F(AppFiles, FilesGivenAtStartOpenBehindTheStartUpBox) {
+// Straight to the files: named on the command line, they open without the start-up
+// box, the first one's window in front and active, F6 going through the others in the
+// order named.
+TEST_F(AppFiles, FilesGivenAtStartOpenAtOnceWithTheFirstInFront) {
+  tmp.write("one.txt", "1");
+  tmp.write("two.txt", "2");
+  start<TEditorApp>(std::vector<std::string>{"one.txt", "two.txt", "new.txt"});
+  auto w = windows();
+  ASSERT_EQ(w.size(), 4u);
+  EXPECT_EQ(w[0]->editor->fileName, tmp / "one.txt");
+  EXPECT_EQ(w[1]->editor->fileName, tmp / "new.txt");
+  EXPECT_EQ(w[2]->editor->fileName, tmp / "two.txt");
+  EXPECT_EQ(w[3], clipWindow);
+  EXPECT_EQ(front(), w[0]);
+  host.pushText("x");  // the first key goes into the first file
+  at([&] {
+    EXPECT_EQ(host.screenText().find("Quill text editor"), std::string::npos);
+    EXPECT_EQ(quilltest::textOf(*w[0]->editor), "x1");
+    EXPECT_NE(titleRow().find(tmp / "one.txt"), std::string::npos) << titleRow();
+  });
+  host.pushKey(kbF6);  // the next window is the second file, then the third
+  at([&] { EXPECT_EQ(front(), w[2]); });
+  host.pushKey(kbF6);
+  at([&] { EXPECT_EQ(front(), w[1]); });
+  host.pushKey(kbAltX);
+  host.pushText("n");  // one.txt: not saved
+  app->run();
+}
+
+TEST_F(AppFiles, ALoadErrorAtStartShowsOverTheDesktopAndTheOtherFilesOpen) {
+  tmp.mkdir("folder");
   tmp.write("one.txt", "1");
   host.pushCall([&] {
-    EXPECT_NE(host.screenText().find("Quill text editor"), std::string::npos);
-    EXPECT_NE(titleRow().find(tmp / "new.txt"), std::string::npos) << titleRow();
+    EXPECT_EQ(boxMessage(), "Error reading file " + tmp / "folder" + ". Is a directory");
+    EXPECT_EQ(text(0, 2, 3), "░░░");  // nothing open yet but the desktop
   });
   host.pushKey(kbEnter);
-  start<TEditorApp>(std::vector<std::string>{"one.txt", "new.txt"});
+  start<TEditorApp>(std::vector<std::string>{"folder", "one.txt"});
+  ASSERT_EQ(windows().size(), 2u);
+  EXPECT_EQ(front()->editor->fileName, tmp / "one.txt");
+  host.pushText("y");
+  at([&] { EXPECT_EQ(quilltest::textOf(*front()->editor), "y1"); });
+  host.pushKey(kbAltX);
+  host.pushText("n");
+  app->run();
+}
+
+// One window per file: a name of a file that a window shows, however it is written,
+// brings that window to the front instead of opening a second one.
+TEST_F(AppFiles, TheSameFileByAnyNameOpensOneWindow) {
+  tmp.mkdir("sub");
+  const std::string path = tmp.write("one.txt", "1");
+  fs::create_symlink("one.txt", tmp / "link.txt");
+  fs::create_hard_link(path, tmp / "hard.txt");
+  tmp.write("other.txt", "1");  // the same text, another file
+  start<TEditorApp>(std::vector<std::string>{"one.txt", "./one.txt", path, "sub/../one.txt", "link.txt",
+                                             "hard.txt", "other.txt", "new.txt", "./new.txt"});
   auto w = windows();
-  ASSERT_EQ(w.size(), 3u);
-  EXPECT_EQ(w[0]->editor->fileName, tmp / "new.txt");
-  EXPECT_EQ(w[1]->editor->fileName, tmp / "one.txt");
-  EXPECT_EQ(quilltest::textOf(*w[1]->editor), "1");
+  ASSERT_EQ(w.size(), 4u);
+  EXPECT_EQ(w[0]->editor->fileName, path);
+  EXPECT_EQ(w[1]->editor->fileName, tmp / "new.txt");
+  EXPECT_EQ(w[2]->editor->fileName, tmp / "other.txt");
   runApp();
+}
+
+TEST_F(AppFiles, OpeningAnOpenFileBringsItsWindowToTheFront) {
+  const std::string path = tmp.write("one.txt", "1");
+  fs::create_symlink(path, tmp / "link.txt");
+  tmp.write("two.txt", "2");
+  start<TEditorApp>(std::vector<std::string>{"one.txt", "two.txt"});
+  TEditWindow* one = front();
+  host.pushKey(kbF6);
+  at([&] { EXPECT_NE(front(), one); });
+  host.pushText("+");  // a change that must survive
+  host.pushKey(kbF3);
+  host.pushText("link.txt\r");
+  at([&] {
+    EXPECT_EQ(front(), one);
+    EXPECT_EQ(windows().size(), 3u);
+  });
+  host.pushKey(kbF3);
+  host.pushText(tmp / "two.txt" + "\r");
+  at([&] {
+    EXPECT_EQ(windows().size(), 3u);
+    EXPECT_EQ(quilltest::textOf(*front()->editor), "+2");
+    EXPECT_TRUE(front()->editor->modified);
+  });
+  host.pushKey(kbAltX);
+  host.pushText("n");
+  app->run();
 }
 
 // --- The dialog handler

@@ -1,6 +1,6 @@
-// Quill on files in a real terminal: a file named on the command line is edited and
-// saved with its backup, another is opened through the file dialog by keys, quitting
-// asks about the modified text, and a hang-up rescues what was not saved.
+// Quill on files in a real terminal: a file named on the command line is edited at once
+// and saved with its backup, another is opened through the file dialog by keys,
+// quitting asks about the modified text, and a hang-up rescues what was not saved.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -25,9 +25,9 @@ TEST(QuillOnFiles, EditsSavesWithABackupOpensAnotherAndAsksBeforeQuitting) {
   dir.write("notes.txt", "first line\n");
   Tmux tmux{80, 25, quillIn(dir, "notes.txt")};
   ASSERT_TRUE(tmux.ok()) << tmux.error();
-  ASSERT_TRUE(tmux.waitFor("Quill text editor, version 2.54", kPatience)) << tmux.capture();
-  tmux.sendKeys({"Enter"});
+  // No start-up box: the file is there and the first key goes into it.
   ASSERT_TRUE(tmux.waitFor("║first line", kPatience)) << tmux.capture();
+  EXPECT_EQ(tmux.capture().find("Quill text editor"), std::string::npos) << tmux.capture();
   EXPECT_NE(tmux.lines().at(1).find(" " + dir / "notes.txt" + " "), std::string::npos) << tmux.capture();
 
   tmux.sendText("typed ");
@@ -67,8 +67,7 @@ TEST(QuillOnFiles, AHangUpLeavesTheTextInARescueFileAndTheTerminalRestored) {
                 " && sh -c \"echo \\$\\$ > quill.pid; exec env -u COLORTERM " +
                 shellQuote(quillBinary("quill")) + " notes.txt\"");
   tmux.sendKeys({"Enter"});
-  ASSERT_TRUE(tmux.waitFor("Quill text editor, version 2.54", kPatience)) << tmux.capture();
-  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("║first line", kPatience)) << tmux.capture();
   tmux.sendText("unsaved ");
   ASSERT_TRUE(tmux.waitFor("║unsaved first line", kPatience)) << tmux.capture();
 

@@ -47,8 +47,6 @@ class SearchJourney : public ::testing::Test {
 
 TEST_F(SearchJourney, FindsReplacesAndRepeatsInAFileAndInTheClipboard) {
   ASSERT_TRUE(tmux.ok()) << tmux.error();
-  ASSERT_TRUE(tmux.waitFor("Quill text editor, version 2.54", kPatience)) << tmux.capture();
-  tmux.sendKeys({"Enter"});
   ASSERT_TRUE(tmux.waitFor("║one two one", kPatience)) << tmux.capture();
 
   // Find "one": the match is selected, the cursor at its end; Ctrl+L finds the next.

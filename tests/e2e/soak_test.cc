@@ -133,7 +133,7 @@ TEST_F(Soak, RandomInputLeavesQuillAnsweringAndTheTerminalRestored) {
   tmux.sendText("cd " + shellQuote(dir.path()) + " && HOME=\"$PWD\" COMSPEC=/bin/true " +
                 shellQuote(quillBinary("quill")) + " soak.txt");
   tmux.sendKeys({"Enter"});
-  ASSERT_TRUE(tmux.waitFor("Quill text editor, version 2.54")) << tmux.capture();
+  ASSERT_TRUE(tmux.waitFor("║A text to type")) << tmux.capture();
   const int pid = tmux.shellJobPid();
   ASSERT_GT(pid, 0);
 
