@@ -22,6 +22,7 @@ namespace {
 constexpr uint8_t hlFindText = 10;
 constexpr uint8_t hlReplaceText = 11;
 constexpr uint8_t hlSaveAsName = 101;
+constexpr uint8_t hlLineNumber = 102;
 
 constexpr uint16_t errorBox = mfError | mfOKButton;
 constexpr uint16_t question = mfInformation | mfYesNoCancel;
@@ -70,6 +71,8 @@ uint16_t doEditDialog(int dialog, void* info) {
     case edFileChanged:
       return messageBox("%s has been changed on disk. Overwrite?", mfWarning | mfYesButton | mfNoButton,
                         {name()});
+    case edGoToLine: return execDialog(createGoToLineDialog(), info);
+    case edNotALineNumber: return messageBox("Not a line number.", errorBox);
     default: return cmCancel;
   }
 }
@@ -85,10 +88,11 @@ uint16_t execDialog(std::unique_ptr<TDialog> p, void* data) {
 
 namespace {
 
-// An input line of up to 80 characters, its label and, right of it, its history button.
-void insertTextLine(TDialog& d, const TRect& line, const TRect& label, std::string_view text,
-                    uint8_t history) {
-  auto* input = new TInputLine(line, 80);
+// An input line of up to maxLen characters, its label and, right of it, its history
+// button.
+void insertTextLine(TDialog& d, const TRect& line, const TRect& label, std::string_view text, uint8_t history,
+                    int maxLen = 80) {
+  auto* input = new TInputLine(line, maxLen);
   d.insert(input);
   d.insert(new TLabel(label, text, input));
   d.insert(new THistory(TRect(line.b.x, line.a.y, line.b.x + 3, line.b.y), input, history));
@@ -118,6 +122,15 @@ std::unique_ptr<TDialog> createReplaceDialog() {
   d->insert(new TCheckBoxes(TRect(3, 8, 37, 12), {"~C~ase sensitive", "~W~hole words only",
                                                   "~P~rompt on replace", "~R~eplace all"}));
   insertOkCancel(*d, TRect(17, 13, 27, 15), TRect(28, 13, 38, 15));
+  return d;
+}
+
+std::unique_ptr<TDialog> createGoToLineDialog() {
+  auto d = std::make_unique<TDialog>(TRect(0, 0, 30, 9), "Go to line");
+  d->options |= ofCentered;
+  insertTextLine(*d, TRect(3, 3, 24, 4), TRect(2, 2, 16, 3), "~L~ine number", hlLineNumber,
+                 static_cast<int>(sizeof(TGoToLineRec::text)));
+  insertOkCancel(*d, TRect(4, 6, 14, 8), TRect(16, 6, 26, 8));
   return d;
 }
 

@@ -7,8 +7,9 @@
 // failure with an error box, the save questions with Yes / No /
 // Cancel, save-as with the file dialog ("Save file as", history 101) over the editor's
 // file name, find and replace with their dialogs over the editor's record, and the
-// replace question with a box that never hides the line the cursor is on. A file name
-// shows in full in every text.
+// replace question with a box that never hides the line the cursor is on, go to line
+// with its dialog over the editor's record and an entry that is not a line number with
+// an error box. A file name shows in full in every text.
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,8 @@ uint16_t execDialog(std::unique_ptr<TDialog> p, void* data);
 // built and not run. Their records are TFindDialogRec and TReplaceDialogRec.
 std::unique_ptr<TDialog> createFindDialog();
 std::unique_ptr<TDialog> createReplaceDialog();
+// The go-to-line dialog: the line number, with history 102. Its record is TGoToLineRec.
+std::unique_ptr<TDialog> createGoToLineDialog();
 
 // Where the replace question goes on a desktop of size whose top is on screen row
 // desktopTop, with the cursor on screen row cursorRow: 40 x 7, centred across, on the

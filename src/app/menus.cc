@@ -44,7 +44,8 @@ void TEditorApp::initMenuBar() {
   TMenu* search = newMenu(
       newItem("~F~ind...", "", 0, cmFind, hcNoContext,
       newItem("~R~eplace...", "", 0, cmReplace, hcNoContext,
-      newItem("~S~earch again", "", 0, cmSearchAgain, hcNoContext))));
+      newItem("~S~earch again", "", 0, cmSearchAgain, hcNoContext,
+      newItem("~G~o to line...", "Ctrl-Q G", 0, cmGoToLine, hcNoContext)))));
 
   TMenu* windows = newMenu(
       newItem("~S~ize/move", "Ctrl-F5", kbCtrlF5, cmResize, hcNoContext,

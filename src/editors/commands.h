@@ -9,6 +9,7 @@ inline constexpr uint16_t cmSaveAs = 81;
 inline constexpr uint16_t cmFind = 82;
 inline constexpr uint16_t cmReplace = 83;
 inline constexpr uint16_t cmSearchAgain = 84;
+inline constexpr uint16_t cmGoToLine = 85;
 
 // Cursor, deletion, selection and mode commands of the editor.
 inline constexpr uint16_t cmCharLeft = 500;

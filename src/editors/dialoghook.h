@@ -34,7 +34,9 @@ inline constexpr int edReplace = 9;         // a TReplaceDialogRec
 inline constexpr int edReplacePrompt = 10;  // the cursor's screen cell: column low, row high
 // Another program changed or replaced the file since it was loaded or saved: cmYes
 // overwrites it, any other answer leaves it and the save is not made.
-inline constexpr int edFileChanged = 11;  // the file name
+inline constexpr int edFileChanged = 11;     // the file name
+inline constexpr int edGoToLine = 12;        // a TGoToLineRec
+inline constexpr int edNotALineNumber = 13;  // nullptr
 
 // Answers cmCancel to everything.
 uint16_t defEditorDialog(int dialog, void* info);
@@ -85,3 +87,13 @@ struct TReplaceDialogRec {
 #pragma pack(pop)
 static_assert(sizeof(TFindDialogRec) == 83);
 static_assert(sizeof(TReplaceDialogRec) == 164);
+
+// The go-to-line dialog's record: its input line's data, the length byte and 12
+// character bytes.
+struct TGoToLineRec {
+  uint8_t length = 0;
+  char text[12] = {};
+
+  std::string_view view() const { return std::string_view(text, length <= 12 ? length : 12); }
+};
+static_assert(sizeof(TGoToLineRec) == 13);

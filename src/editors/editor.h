@@ -126,6 +126,12 @@ class TEditor : public TView {
   // Looks for findText from the cursor to the end of the text, never before the cursor
   // and never wrapping; a match is selected with the cursor at its end.
   bool search(std::string_view findText, uint16_t opts);
+  // Asks for a line number (edGoToLine) and moves there; an entry that is not a number
+  // is reported (edNotALineNumber) and changes nothing.
+  void goToLine();
+  // The cursor to the start of a line, counted from 1 (past the last line: the last
+  // one), brought into view as a match is.
+  void moveToLine(int line);
 
   // --- Display.
   void draw() override;

@@ -27,6 +27,7 @@ constexpr CommandEntry searchCommands[] = {
     {cmFind, [](TEditor& e, uint8_t) { e.find(); }},
     {cmReplace, [](TEditor& e, uint8_t) { e.replace(); }},
     {cmSearchAgain, [](TEditor& e, uint8_t) { e.doSearchReplace(); }},
+    {cmGoToLine, [](TEditor& e, uint8_t) { e.goToLine(); }},
 };
 
 // The editing commands, which run with the screen work held back until they are done.
@@ -229,4 +230,5 @@ void TEditor::updateCommands() {
   setCmdState(cmFind, true);
   setCmdState(cmReplace, true);
   setCmdState(cmSearchAgain, true);
+  setCmdState(cmGoToLine, true);
 }

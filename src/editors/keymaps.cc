@@ -51,11 +51,12 @@ const uint16_t firstKeys[] = {
 };
 
 const uint16_t quickKeys[] = {
-    8,
+    9,
     'A', cmReplace,
     'C', cmTextEnd,
     'D', cmLineEnd,
     'F', cmFind,
+    'G', cmGoToLine,
     'H', cmDelStart,
     'R', cmTextStart,
     'S', cmLineStart,
@@ -73,7 +74,7 @@ const uint16_t blockKeys[] = {
 // clang-format on
 
 static_assert(sizeof(firstKeys) / sizeof(firstKeys[0]) == 1 + 2 * 37);
-static_assert(sizeof(quickKeys) / sizeof(quickKeys[0]) == 1 + 2 * 8);
+static_assert(sizeof(quickKeys) / sizeof(quickKeys[0]) == 1 + 2 * 9);
 static_assert(sizeof(blockKeys) / sizeof(blockKeys[0]) == 1 + 2 * 5);
 
 const uint16_t* keyMap[3] = {firstKeys, quickKeys, blockKeys};

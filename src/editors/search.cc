@@ -1,9 +1,12 @@
-// TEditor: find, replace and search again. The search runs from the cursor to the end
-// of the text, which lies in one piece behind the gap, so it reads the buffer in place.
-// The texts and options it works with are the globals of the dialog hook, shared by
-// every editor.
+// TEditor: find, replace, search again and go to line. The search runs from the cursor
+// to the end of the text, which lies in one piece behind the gap, so it reads the buffer
+// in place. The texts and options it works with are the globals of the dialog hook,
+// shared by every editor.
+#include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
+#include <optional>
 
 #include "editors/dialoghook.h"
 #include "editors/editor.h"
@@ -154,6 +157,20 @@ void* packCell(TPoint cell) {
   return reinterpret_cast<void*>(static_cast<uintptr_t>(packed));
 }
 
+// The line number typed: digits, with blanks around them allowed; a number too large
+// for an int is as large as an int gets.
+std::optional<int> lineNumber(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+  long long n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = std::min<long long>(n * 10 + (c - '0'), INT_MAX);
+  }
+  return static_cast<int>(n);
+}
+
 }  // namespace
 
 uint16_t TEditor::scan(const char* block, uint16_t size, std::string_view pattern, Place place) {
@@ -241,4 +258,23 @@ void TEditor::replace() {
   replaceStr.assign(rec.replace.view());
   editorFlags = rec.options | efDoReplace;
   doSearchReplace();
+}
+
+void TEditor::goToLine() {
+  TGoToLineRec rec;
+  if (editorDialog(edGoToLine, &rec) == cmCancel) return;
+  if (const std::optional<int> line = lineNumber(rec.view()))
+    moveToLine(*line);
+  else
+    editorDialog(edNotALineNumber, nullptr);
+}
+
+void TEditor::moveToLine(int line) {
+  // From the start of the cursor's line, as many lines as lie between: the walk is no
+  // longer than the distance.
+  const int target = std::clamp(line, 1, limit.y) - 1;
+  lock();
+  setCurPtr(lineMove(lineStart(curPtr), target - curPos.y), 0);
+  trackCursor(!cursorVisible());
+  unlock();
 }

@@ -272,7 +272,7 @@ TEST_F(EditorScreen, CompanionsAndCommandsFollowTheActiveEditor) {
   clipboard = &clip;
 
   editor->setSelect(0, 4, false);
-  for (uint16_t c : {cmCut, cmCopy, cmClear, cmFind, cmReplace, cmSearchAgain})
+  for (uint16_t c : {cmCut, cmCopy, cmClear, cmFind, cmReplace, cmSearchAgain, cmGoToLine})
     EXPECT_TRUE(TView::commandEnabled(c)) << c;
   EXPECT_FALSE(TView::commandEnabled(cmPaste));
   EXPECT_FALSE(TView::commandEnabled(cmUndo));
@@ -285,7 +285,7 @@ TEST_F(EditorScreen, CompanionsAndCommandsFollowTheActiveEditor) {
   // Another window takes the focus: every editing command goes off, and the companions
   // of the passive editor hide.
   desktop->insert(new TWindow(TRect(30, 5, 60, 15), "Other", 2));
-  for (uint16_t c : {cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmFind, cmReplace, cmSearchAgain})
+  for (uint16_t c : {cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmFind, cmReplace, cmSearchAgain, cmGoToLine})
     EXPECT_FALSE(TView::commandEnabled(c)) << c;
   EXPECT_FALSE(hbar->getState(sfVisible) || vbar->getState(sfVisible) || ind->getState(sfVisible));
   clipboard = nullptr;
