@@ -229,10 +229,8 @@ std::string commandInterpreter() {
 
 void bye() {
   platform::Platform& host = platform::host();
-  host.consoleGoto(23, 12);
-  host.consoleAttr(0x8E);
+  host.consoleFreshLine();
   printStr("Thank You for Using Quill . . . \n");
-  host.tone(500, 500);
-  host.tone(1000, 500);
+  if (host.tone(500, 500) || host.tone(1000, 500)) return;
   host.delay(5000);
 }

@@ -101,6 +101,8 @@ class TEditorApp : public TApplication {
 // The program a DOS shell runs: COMSPEC if set, else SHELL, else /bin/sh.
 std::string commandInterpreter();
 
-// The farewell on the plain console after the framework has stopped: a line in
-// blinking yellow, two tones and a pause.
+// The farewell on the normal screen after the framework has stopped: a line of its own
+// below what the terminal shows (never over it), in the terminal's own colours, with
+// the shell's prompt to follow on the next line; then two tones and a pause, which a
+// key (Ctrl+C too) ends at once.
 void bye();

@@ -1,5 +1,7 @@
 #include "platform/headless.h"
 
+#include <algorithm>
+
 #include "platform/keycodes.h"
 
 namespace platform {
@@ -129,14 +131,40 @@ void HeadlessPlatform::endProgram() {
   throw ProgramEnded();
 }
 
-void HeadlessPlatform::delay(int ms) {
-  totalDelayMs += ms;
-  nowMs_ += ms;
+bool HeadlessPlatform::delay(int ms) {
+  int left = ms < 0 ? 0 : ms;
+  auto pass = [this, &left](int n) {
+    totalDelayMs += n;
+    nowMs_ += static_cast<uint64_t>(n);
+    left -= n;
+  };
+  while (suspended_ && left > 0 && !script_.empty()) {
+    Item& item = script_.front();
+    if (auto* wait = std::get_if<Wait>(&item)) {
+      const int n = std::min(wait->ms, left);
+      pass(n);
+      wait->ms -= n;
+      if (wait->ms == 0) script_.pop_front();
+    } else if (auto* call = std::get_if<std::function<void()>>(&item)) {
+      auto fn = std::move(*call);
+      script_.pop_front();
+      fn();
+    } else {
+      const bool key = std::get<InputEvent>(item).kind != InputEvent::Kind::Resize;
+      script_.pop_front();
+      if (key) {
+        ++consoleKeys;
+        return true;
+      }
+    }
+  }
+  pass(left);
+  return false;
 }
 
-void HeadlessPlatform::tone(int hz, int ms) {
+bool HeadlessPlatform::tone(int hz, int ms) {
   tones.push_back({hz, ms});
-  nowMs_ += ms;
+  return delay(ms);
 }
 
 ScreenCaps HeadlessPlatform::caps() const {
@@ -177,6 +205,10 @@ void HeadlessPlatform::consoleWrite(std::string_view text) {
       console_.at(consoleCol_ - 1, consoleRow_ - 1) = makeCell(static_cast<uint8_t>(c), consoleAttr_);
     ++consoleCol_;
   }
+}
+
+void HeadlessPlatform::consoleFreshLine() {
+  if (consoleCol_ > 1) consoleWrite("\n");
 }
 
 std::string HeadlessPlatform::consoleRow(int row) const { return console_.rowText(row - 1); }

@@ -13,6 +13,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -89,6 +90,8 @@ class HeadlessPlatform : public Platform {
   std::string consoleRow(int row) const;  // row counts from 1, as the console's
   uint8_t consoleAttrAt(int col, int row) const;
   const std::string& consoleStream() const { return consoleStream_; }  // all text in order
+  // Where the console's cursor is, column and row counted from 1.
+  std::pair<int, int> consoleCursor() const { return {consoleCol_, consoleRow_}; }
 
   struct Tone {
     int hz;
@@ -100,6 +103,7 @@ class HeadlessPlatform : public Platform {
   int suspendCount = 0;
   int resumeCount = 0;
   int totalDelayMs = 0;
+  int consoleKeys = 0;
   std::vector<Tone> tones;
   std::vector<std::string> programsRun;
   std::vector<std::pair<int, int>> sizeRequests;
@@ -117,14 +121,18 @@ class HeadlessPlatform : public Platform {
   uint64_t nowMs() const override { return nowMs_; }
   Date today() override { return date_; }
   TimeOfDay timeOfDay() override { return time_; }
-  void delay(int ms) override;
-  void tone(int hz, int ms) override;
+  // On the plain console the script's next input event (a resize aside) is the key that
+  // ends the wait; its waits pass the time meanwhile. The time waited counts in
+  // totalDelayMs, the keys taken so in consoleKeys.
+  bool delay(int ms) override;
+  bool tone(int hz, int ms) override;
   void bell() override { ++bellCount; }
   std::optional<std::string> getEnv(const std::string& name) override;
   int runProgram(const std::string& path) override;
   void consoleGoto(int col, int row) override;
   void consoleAttr(uint8_t attr) override { consoleAttr_ = attr; }
   void consoleWrite(std::string_view text) override;
+  void consoleFreshLine() override;
   bool lowMemory() override { return lowMemory_; }
   // Leaves full-screen mode and throws ProgramEnded.
   void endProgram() override;

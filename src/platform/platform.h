@@ -68,9 +68,13 @@ class Platform {
   uint32_t ticks() const;
   virtual Date today() = 0;
   virtual TimeOfDay timeOfDay() = 0;
-  virtual void delay(int ms) = 0;
-  // A tone of the given pitch and length: the terminal's bell (or nothing), then the wait.
-  virtual void tone(int hz, int ms) = 0;
+  // Waits ms. While suspended, on the plain console, a key pressed ends the wait at
+  // once and is taken (it does not reach the shell afterwards), Ctrl+C too: the answer
+  // is then true.
+  virtual bool delay(int ms) = 0;
+  // A tone of the given pitch and length: the terminal's bell (or nothing), then the
+  // wait, which a key ends as it ends delay's; answers as delay.
+  virtual bool tone(int hz, int ms) = 0;
   virtual void bell() = 0;
 
   // --- Environment and other programs.
@@ -84,6 +88,10 @@ class Platform {
   virtual void consoleGoto(int col, int row) = 0;
   virtual void consoleAttr(uint8_t attr) = 0;
   virtual void consoleWrite(std::string_view text) = 0;
+  // The cursor to the start of a line of its own: where it is when nothing stands
+  // before it on its line, else the start of the next line, so that what follows never
+  // goes over what is shown.
+  virtual void consoleFreshLine() = 0;
 
   // --- The low-memory signal: true while memory is short.
   virtual bool lowMemory() = 0;

@@ -693,11 +693,40 @@ TimeOfDay TerminalPlatform::timeOfDay() {
   return {tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ts.tv_nsec / 10000000)};
 }
 
-void TerminalPlatform::delay(int ms) {
-  if (ms <= 0) return;
+bool TerminalPlatform::delay(int ms) {
+  if (ms <= 0) return false;
+  if (suspended_) {
+    if (const int key = waitForKey(ms); key >= 0) return key == 1;
+  }
   timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
   // A request to end cuts the wait short.
   while (::nanosleep(&left, &left) != 0 && errno == EINTR && !tty_->state.endSignal) {}
+  return false;
+}
+
+int TerminalPlatform::waitForKey(int ms) {
+  Tty& t = *tty_;
+  termios saved{};
+  if (!t.isTty || t.gone || t.read < 0 || !inForeground() || ::tcgetattr(t.in, &saved) != 0) return -1;
+  termios quiet = saved;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  quiet.c_cc[VMIN] = 1;
+  quiet.c_cc[VTIME] = 0;
+  BlockTtou block;
+  if (::tcsetattr(t.in, TCSANOW, &quiet) != 0) return -1;
+  const Clock::time_point start = Clock::now();
+  bool key = false;
+  for (int left = ms; left > 0 && !key && !t.state.endSignal; left = ms - msSince(start, Clock::now())) {
+    pollfd p{t.read, POLLIN, 0};
+    const int ready = ::poll(&p, 1, left);
+    if (ready < 0 && errno != EINTR) break;
+    key = ready > 0;
+  }
+  // The rest of a key's sequence follows it at once. Then what was typed goes, unread:
+  // it was for the pause, not for the shell.
+  if (key) ::poll(nullptr, 0, std::min(traits_.escDelayMs, 50));
+  ::tcsetattr(t.in, TCSAFLUSH, &saved);
+  return key ? 1 : 0;
 }
 
 void TerminalPlatform::endProgram() {
@@ -713,9 +742,9 @@ void TerminalPlatform::endProgram() {
   ::_exit(128 + sig);
 }
 
-void TerminalPlatform::tone(int, int ms) {
+bool TerminalPlatform::tone(int, int ms) {
   bell();
-  delay(ms);
+  return delay(ms);
 }
 
 void TerminalPlatform::bell() {
@@ -773,6 +802,17 @@ void TerminalPlatform::consoleAttr(uint8_t attr) {
   consoleColoured_ = true;
   tty_->state.consoleColoured = 1;
   send(encoder_.sgrFor(attr));
+}
+
+void TerminalPlatform::consoleFreshLine() {
+  // Without asking the terminal where the cursor is: a line's width of blanks ends at
+  // its last column when the cursor stood at the start of a line, and a carriage
+  // return goes back there; after anything else they run on to the next line, where
+  // the return then goes.
+  int cols = screen_.width();
+  if (winsize ws{}; tty_->isTty && ::ioctl(tty_->out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0)
+    cols = ws.ws_col;
+  send(std::string(static_cast<size_t>(cols), ' ') + "\r");
 }
 
 void TerminalPlatform::consoleWrite(std::string_view text) {

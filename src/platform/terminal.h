@@ -97,14 +97,15 @@ class TerminalPlatform : public Platform {
   uint64_t nowMs() const override;
   Date today() override;
   TimeOfDay timeOfDay() override;
-  void delay(int ms) override;
-  void tone(int hz, int ms) override;
+  bool delay(int ms) override;
+  bool tone(int hz, int ms) override;
   void bell() override;
   std::optional<std::string> getEnv(const std::string& name) override;
   int runProgram(const std::string& path) override;
   void consoleGoto(int col, int row) override;
   void consoleAttr(uint8_t attr) override;
   void consoleWrite(std::string_view text) override;
+  void consoleFreshLine() override;
   bool lowMemory() override { return false; }
   [[noreturn]] void endProgram() override;
 
@@ -118,6 +119,11 @@ class TerminalPlatform : public Platform {
   void readSize(bool announce);
   void updateRestore();
   void enterRaw();
+  // The plain console's wait for a key: up to ms, with keys read one by one and
+  // unechoed meanwhile (Ctrl+C among them). Answers 1 when a key ended it (what was
+  // typed is taken), 0 when the time ran out or an end was asked for, -1 when the
+  // terminal cannot be waited on (no terminal of this process's own).
+  int waitForKey(int ms);
   // Whether the process is in the terminal's foreground process group.
   bool inForeground() const;
   // Full-screen mode on the terminal: entered by enter() when the process is in the

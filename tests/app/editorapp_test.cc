@@ -226,8 +226,11 @@ TEST_F(EditorApp, AViewMadeWhileMemoryIsLowIsRefusedWithANotice) {
 }
 
 // The way out: Alt+X or File, Exit ends the run; the framework lets the terminal go,
-// the buffer heap is released, and the farewell goes to the normal screen.
-TEST_F(EditorApp, QuitThenTheFarewellOnThePlainConsole) {
+// the buffer heap is released, and the farewell goes to the normal screen on a line of
+// its own below what the shell showed, in the terminal's own colours, the prompt to
+// follow on the next line.
+TEST_F(EditorApp, QuitThenTheFarewellBelowWhatTheShellShowed) {
+  host.consoleWrite("$ ls\na.txt  b.txt\n$ quill\n");
   for (bool byMenu : {false, true}) {
     SCOPED_TRACE(byMenu ? "File, Exit" : "Alt+X");
     host.tones.clear();
@@ -243,18 +246,56 @@ TEST_F(EditorApp, QuitThenTheFarewellOnThePlainConsole) {
     app.reset();
     EXPECT_TRUE(host.suspended());
     EXPECT_EQ(bufHeapEnd, 0);
-    const size_t before = host.consoleStream().size();
+    const int row = host.consoleCursor().second;
     bye();
-    EXPECT_EQ(host.consoleStream().substr(before), "Thank You for Using Quill . . . \n");
-    EXPECT_EQ(host.consoleRow(12),
-              std::string(22, ' ') + "Thank You for Using Quill . . . " + std::string(26, ' '));
-    for (int col = 23; col < 23 + 32; ++col) EXPECT_EQ(host.consoleAttrAt(col, 12), 0x8E) << col;
+    EXPECT_EQ(host.consoleRow(1), "$ ls" + std::string(76, ' '));
+    EXPECT_EQ(host.consoleRow(3), "$ quill" + std::string(73, ' '));
+    EXPECT_EQ(host.consoleRow(row), "Thank You for Using Quill . . . " + std::string(48, ' '));
+    EXPECT_EQ(host.consoleCursor(), (std::pair<int, int>{1, row + 1}));
+    for (int col = 1; col <= 32; ++col) EXPECT_EQ(host.consoleAttrAt(col, row), 0x07) << col;
     ASSERT_EQ(host.tones.size(), 2u);
     EXPECT_EQ(host.tones[0].hz, 500);
     EXPECT_EQ(host.tones[0].ms, 500);
     EXPECT_EQ(host.tones[1].hz, 1000);
     EXPECT_EQ(host.tones[1].ms, 500);
-    EXPECT_EQ(host.totalDelayMs, 5000);
+    EXPECT_EQ(host.totalDelayMs, 6000);  // the tones, then the pause
+  }
+  EXPECT_EQ(host.consoleRow(5), "Thank You for Using Quill . . . " + std::string(48, ' '));
+}
+
+TEST_F(EditorApp, TheFarewellNeverGoesOnALineThatHoldsText) {
+  host.consoleWrite("$ printf '%s' no-line-end; quill");
+  start<TEditorApp>();
+  app.reset();
+  bye();
+  EXPECT_EQ(host.consoleRow(1).substr(0, 33), "$ printf '%s' no-line-end; quill ");
+  EXPECT_EQ(host.consoleRow(2).substr(0, 32), "Thank You for Using Quill . . . ");
+  EXPECT_EQ(host.consoleCursor(), (std::pair<int, int>{1, 3}));
+}
+
+// A key ends the farewell's tones and pause at once, whenever it comes; Ctrl+C is a
+// key like any other there. The key is taken, so that the shell does not get it.
+TEST_F(EditorApp, AKeyEndsTheFarewellAtOnce) {
+  const struct {
+    int after;  // ms after the farewell shows
+    uint16_t key;
+    size_t tones;
+  } cases[] = {{0, kbEnter, 1}, {300, 'x', 1}, {700, kbCtrlC, 2}, {3000, kbEsc, 2}, {5900, ' ', 2}};
+  start<TEditorApp>();
+  app.reset();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    host.tones.clear();
+    host.totalDelayMs = 0;
+    host.consoleKeys = 0;
+    host.pushWait(c.after);
+    host.pushResize(100, 30);  // not a key
+    host.pushKey(c.key);
+    bye();
+    EXPECT_EQ(host.totalDelayMs, c.after);
+    EXPECT_EQ(host.tones.size(), c.tones);
+    EXPECT_EQ(host.consoleKeys, 1);
+    EXPECT_TRUE(host.scriptEmpty());
   }
 }
 

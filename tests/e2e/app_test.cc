@@ -1,6 +1,8 @@
-// Quill itself in a real terminal: start-up, menus, the DOS shell and the way out.
+// Quill itself in a real terminal: start-up, menus, the DOS shell and the way out with
+// its farewell.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -73,26 +75,50 @@ TEST_F(Quill, TheDosShellRunsOnTheNormalScreenAndExitComesBack) {
   EXPECT_EQ(tmux.capture().find("Type EXIT"), std::string::npos);
 }
 
-TEST_F(Quill, AltXLeavesTheFarewellOnTheNormalScreenAndExitsWithZero) {
-  closeStartupBox();
-  tmux.sendKeys({"M-x"});
+// The farewell in the shell's terminal: on a line of its own right below what the shell
+// showed, in the terminal's own colours; a key ends the pause at once, and the shell's
+// next output starts on the line below it. (The shell stays, since tmux's notice of a
+// dead pane would scroll the lines.)
+TEST(QuitToTheShell, TheFarewellStandsBelowTheShellsLinesAndAKeyEndsItsPause) {
+  const std::string script = "printf 'earlier one\\nearlier two\\n'; env -u COLORTERM -u NO_COLOR " +
+                             shellQuote(quillBinary("quill")) + "; echo after-$(date +%s%N); sleep 60";
+  Tmux tmux{80, 25, script};
+  ASSERT_TRUE(tmux.ok()) << tmux.error();
+  ASSERT_TRUE(tmux.waitFor("Quill text editor, version 2.54")) << tmux.capture();
+  tmux.sendKeys({"Enter", "M-x"});
   ASSERT_TRUE(tmux.waitFor("Thank You for Using Quill . . .")) << tmux.capture();
   EXPECT_FALSE(tmux.alternateOn());
-  // Column 23 and row 12, counted from 1.
   auto lines = tmux.lines();
-  ASSERT_GE(lines.size(), 12u);
-  EXPECT_EQ(lines[11], std::string(22, ' ') + "Thank You for Using Quill . . .");
-  // Yellow and blinking.
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "earlier one");
+  EXPECT_EQ(lines[1], "earlier two");
+  EXPECT_EQ(lines[2], "Thank You for Using Quill . . .");
+  // Readable on any background: no colour and no blink of its own.
   const std::string colours = tmux.capture(true);
   const size_t at = colours.find("Thank You");
   ASSERT_NE(at, std::string::npos);
-  const std::string before = colours.substr(0, at);
-  const std::string sgr = before.substr(before.rfind('\n') + 1);
-  EXPECT_NE(sgr.find("\x1b[5m"), std::string::npos) << sgr;
-  EXPECT_NE(sgr.find("\x1b[93m"), std::string::npos) << sgr;
+  const std::string line = colours.substr(colours.rfind('\n', at) + 1, colours.find('\n', at) - at);
+  EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
 
-  // The tones and the five-second pause come before the end.
-  ASSERT_TRUE(tmux.waitUntil([&] { return tmux.deadStatus().has_value(); }, 12000)) << tmux.capture();
+  const auto sent = std::chrono::system_clock::now();
+  tmux.sendText("q");
+  ASSERT_TRUE(tmux.waitFor("after-", 3000)) << tmux.capture();
+  lines = tmux.lines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "Thank You for Using Quill . . .");
+  ASSERT_EQ(lines[3].rfind("after-", 0), 0u) << tmux.capture();
+  const long long ended = std::stoll(lines[3].substr(6));
+  const long long key = std::chrono::duration_cast<std::chrono::nanoseconds>(sent.time_since_epoch()).count();
+  EXPECT_LT(ended - key, 300'000'000)
+      << "the process ended " << (ended - key) / 1000000 << " ms after the key";
+}
+
+TEST_F(Quill, CtrlCDuringTheFarewellEndsItWithZero) {
+  closeStartupBox();
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Thank You for Using Quill . . .")) << tmux.capture();
+  tmux.sendKeys({"C-c"});
+  ASSERT_TRUE(tmux.waitUntil([&] { return tmux.deadStatus().has_value(); }, 2000)) << tmux.capture();
   EXPECT_EQ(tmux.deadStatus(), 0);
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -527,6 +529,68 @@ TEST(TerminalPlatform, ClockAndEnvironment) {
   EXPECT_EQ(t.term.getEnv("QUILL_TEST_VALUE"), "42");
   EXPECT_EQ(t.term.getEnv("QUILL_NOT_SET"), std::nullopt);
   EXPECT_FALSE(t.term.lowMemory());
+}
+
+// The farewell's pause: on the plain console a key ends the wait at once, Ctrl+C too,
+// with the terminal reading keys unechoed meanwhile, and what was typed is taken, so
+// that it never reaches the shell.
+TEST(TerminalPlatform, OnThePlainConsoleAKeyEndsTheWaitAndIsTaken) {
+  using std::chrono::steady_clock;
+  OnPty t;
+  const PseudoTerminal::Modes before = t.pty.modes();
+  auto start = steady_clock::now();
+  EXPECT_FALSE(t.term.delay(80));
+  EXPECT_GE(steady_clock::now() - start, std::chrono::milliseconds(80));
+
+  for (const char* key : {"x", "\x03", "\x1b[A"}) {
+    SCOPED_TRACE(escaped(key));
+    PseudoTerminal::Modes during{};
+    std::thread typist([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      during = t.pty.modes();
+      t.pty.send(key);
+    });
+    start = steady_clock::now();
+    EXPECT_TRUE(t.term.delay(5000));
+    typist.join();
+    EXPECT_LT(steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_FALSE(during.canonical || during.echo || during.signals);
+    const PseudoTerminal::Modes after = t.pty.modes();
+    EXPECT_TRUE(after.canonical == before.canonical && after.echo == before.echo &&
+                after.signals == before.signals);
+  }
+  // Nothing of the keys is left for whoever reads the terminal next.
+  t.term.resume();
+  InputEvent e;
+  EXPECT_FALSE(t.term.waitInput(e, 50));
+  // In full-screen mode a key is the program's: the wait leaves it.
+  t.pty.send("k");
+  EXPECT_FALSE(t.term.delay(50));
+  ASSERT_TRUE(t.term.waitInput(e, 1000));
+  EXPECT_EQ(e.keyCode & 0xFF, 'k');
+}
+
+// The console's fresh line, on a model of the terminal: a line's width of blanks and a
+// carriage return leave the cursor where it is at the start of an empty line, and take
+// it to the next line after text.
+TEST(TerminalPlatform, TheConsolesFreshLineNeverWritesOverText) {
+  OnPty t;
+  t.term.consoleFreshLine();
+  ASSERT_EQ(t.sink.writes.size(), 1u);
+  EXPECT_EQ(t.sink.writes[0], std::string(40, ' ') + "\r");
+  for (const char* before : {"", "$ quill\r\n", "$ no line end"}) {
+    SCOPED_TRACE(escaped(before));
+    TerminalModel model(40, 5);
+    model.feed(before);
+    const int row = model.cursorY + (model.cursorX > 0 ? 1 : 0);
+    model.feed(t.sink.writes[0]);
+    model.feed("bye");
+    EXPECT_EQ(model.cursorY, row);
+    EXPECT_EQ(model.rowText(row).substr(0, 3), "bye");
+    if (row > 0) {
+      EXPECT_EQ(model.rowText(0).substr(0, 7), std::string(before).substr(0, 7));
+    }
+  }
 }
 
 TEST(TerminalPlatform, TheLinuxConsoleIsClearedOnLeavingAndNeverProbed) {
