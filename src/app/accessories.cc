@@ -5,6 +5,7 @@
 #include "accessories/puzzle.h"
 #include "app/editorapp.h"
 #include "editors/editor.h"
+#include "editors/terminalclip.h"
 #include "framework/desktop.h"
 
 namespace {
@@ -44,8 +45,10 @@ void TEditorApp::puzzle() { openWindow(*this, new TPuzzleWindow); }
 void TEditorApp::asciiTab() { openWindow(*this, new TAsciiChart); }
 
 void TEditorApp::copyToClipboard(std::string_view text) {
-  // The clipboard's content is its selected text.
-  if (clipboard) insertInto(*clipboard, text, true);
+  // The clipboard's content is its selected text; the terminal's clipboard gets it too.
+  if (!clipboard) return;
+  insertInto(*clipboard, text, true);
+  copyToTerminalClipboard(text, false);
 }
 
 void TEditorApp::typeIntoEditor(char c) {

@@ -54,6 +54,8 @@ uint16_t replacePrompt(void* info) {
 
 }  // namespace
 
+bool clipboardLimitTold = false;
+
 uint16_t doEditDialog(int dialog, void* info) {
   auto name = [info]() -> std::string& { return *static_cast<std::string*>(info); };
   switch (dialog) {
@@ -73,6 +75,11 @@ uint16_t doEditDialog(int dialog, void* info) {
                         {name()});
     case edGoToLine: return execDialog(createGoToLineDialog(), info);
     case edNotALineNumber: return messageBox("Not a line number.", errorBox);
+    case edClipboardTooLarge:
+      if (clipboardLimitTold) return cmOK;
+      clipboardLimitTold = true;
+      return messageBox("The text is in Quill's clipboard only: the terminal's clipboard takes up to 100 KB.",
+                        mfInformation | mfOKButton);
     default: return cmCancel;
   }
 }

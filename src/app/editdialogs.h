@@ -9,7 +9,8 @@
 // file name, find and replace with their dialogs over the editor's record, and the
 // replace question with a box that never hides the line the cursor is on, go to line
 // with its dialog over the editor's record and an entry that is not a line number with
-// an error box. A file name shows in full in every text.
+// an error box; a copy too large for the terminal's clipboard is told once in a run.
+// A file name shows in full in every text.
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,10 @@
 class TDialog;
 
 uint16_t doEditDialog(int dialog, void* info);
+
+// Whether the run has said that a copy was too large for the terminal's clipboard: it
+// is said once. The application clears it when it starts.
+extern bool clipboardLimitTold;
 
 // Runs p modally on the desktop exchanging the record at data (nullptr: none), and
 // destroys it. Answers the command that ended it, or cmCancel when p could not be used

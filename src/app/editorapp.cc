@@ -58,6 +58,7 @@ TEditorApp::TEditorApp(const std::vector<std::string>& files) {
                    cmSearchAgain, cmGoToLine});
   // Before the clipboard is made, so that its editor's lack of memory is reported.
   editorDialog = doEditDialog;
+  clipboardLimitTold = false;
   clipWindow = openEditor("", false);
   if (clipWindow) {
     clipboard = clipWindow->editor;

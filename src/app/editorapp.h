@@ -91,9 +91,10 @@ class TEditorApp : public TApplication {
   void calendar();
   void puzzle();
   void asciiTab();
-  // What the accessories hand on. The clipboard takes text as its new content; a
-  // character goes into the editor of the frontmost visible window that holds one (the
-  // clipboard window too, when it shows), as typed. Nothing happens without a target.
+  // What the accessories hand on. The clipboard takes text as its new content, and the
+  // terminal's clipboard a copy of it; a character goes into the editor of the
+  // frontmost visible window that holds one (the clipboard window too, when it shows),
+  // as typed. Nothing happens without a target.
   void copyToClipboard(std::string_view text);
   void typeIntoEditor(char c);
 };

@@ -37,6 +37,9 @@ inline constexpr int edReplacePrompt = 10;  // the cursor's screen cell: column 
 inline constexpr int edFileChanged = 11;     // the file name
 inline constexpr int edGoToLine = 12;        // a TGoToLineRec
 inline constexpr int edNotALineNumber = 13;  // nullptr
+// A cut or copy too large for the terminal's clipboard went to the clipboard editor
+// alone.
+inline constexpr int edClipboardTooLarge = 14;  // nullptr
 
 // Answers cmCancel to everything.
 uint16_t defEditorDialog(int dialog, void* info);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "editors/dialoghook.h"
+#include "editors/terminalclip.h"
 #include "framework/memory.h"
 
 std::bitset<256> wordChars = [] {
@@ -457,6 +458,9 @@ void TEditor::undo() {
 bool TEditor::clipCopy() {
   if (!clipboard || clipboard == this) return false;
   bool result = clipboard->insertFrom(this);
+  // The terminal's clipboard gets it too. Every text is code page 437 for now.
+  const std::string_view copied(buffer + bufPtr(selStart), selEnd - selStart);
+  if (result && !copyToTerminalClipboard(copied, false)) editorDialog(edClipboardTooLarge, nullptr);
   selecting = false;
   update(ufUpdate);
   return result;

@@ -112,6 +112,9 @@ class TEditor : public TView {
   void newLine();
   void undo();
   bool isClipboard() const { return clipboard == this; }
+  // The selection into the clipboard editor and the terminal's clipboard (a copy too
+  // large for the terminal's is reported with edClipboardTooLarge); clipCut then
+  // deletes it.
   bool clipCopy();
   void clipCut();
   void clipPaste();

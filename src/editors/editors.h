@@ -12,3 +12,4 @@
 #include "editors/indicator.h"
 #include "editors/keymaps.h"
 #include "editors/memo.h"
+#include "editors/terminalclip.h"

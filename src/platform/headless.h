@@ -107,6 +107,7 @@ class HeadlessPlatform : public Platform {
   std::vector<Tone> tones;
   std::vector<std::string> programsRun;
   std::vector<std::pair<int, int>> sizeRequests;
+  std::vector<std::string> clipboardTexts;  // what setClipboard was given, in order
 
   // --- Platform.
   ScreenBuffer& screen() override { return screen_; }
@@ -127,6 +128,7 @@ class HeadlessPlatform : public Platform {
   bool delay(int ms) override;
   bool tone(int hz, int ms) override;
   void bell() override { ++bellCount; }
+  void setClipboard(std::string_view utf8) override { clipboardTexts.emplace_back(utf8); }
   std::optional<std::string> getEnv(const std::string& name) override;
   int runProgram(const std::string& path) override;
   void consoleGoto(int col, int row) override;

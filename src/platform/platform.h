@@ -77,6 +77,11 @@ class Platform {
   virtual bool tone(int hz, int ms) = 0;
   virtual void bell() = 0;
 
+  // --- The terminal's clipboard: the UTF-8 text goes there too (OSC 52), for other
+  // programs to paste. Only while in full-screen mode; a terminal that does not take it
+  // ignores it.
+  virtual void setClipboard(std::string_view utf8) = 0;
+
   // --- Environment and other programs.
   virtual std::optional<std::string> getEnv(const std::string& name) = 0;
   // Runs the program with no arguments and waits for it. Call it while suspended.

@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "platform/cp437.h"
+#include "platform/osc52.h"
 
 extern char** environ;
 
@@ -749,6 +750,10 @@ bool TerminalPlatform::tone(int, int ms) {
 
 void TerminalPlatform::bell() {
   if (suspended_ || entered()) send("\a");  // not to a terminal that is the shell's now
+}
+
+void TerminalPlatform::setClipboard(std::string_view utf8) {
+  if (entered() && !traits_.linuxConsole) send(osc52Sequence(utf8));
 }
 
 std::optional<std::string> TerminalPlatform::getEnv(const std::string& name) { return options_.env(name); }

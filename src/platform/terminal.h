@@ -100,6 +100,8 @@ class TerminalPlatform : public Platform {
   bool delay(int ms) override;
   bool tone(int hz, int ms) override;
   void bell() override;
+  // OSC 52 while the terminal is held, never to the Linux console (which would show it).
+  void setClipboard(std::string_view utf8) override;
   std::optional<std::string> getEnv(const std::string& name) override;
   int runProgram(const std::string& path) override;
   void consoleGoto(int col, int row) override;

@@ -56,6 +56,23 @@ TEST(QuillOnFiles, EditsSavesWithABackupOpensAnotherAndAsksBeforeQuitting) {
   EXPECT_EQ(tmux.deadStatus(), 0);
 }
 
+// Copy reaches the terminal's clipboard: with set-clipboard on, tmux keeps what Quill
+// hands it in a buffer of its own, in UTF-8.
+TEST(QuillOnFiles, ACopyReachesTmuxsBufferWithSetClipboardOn) {
+  TempDir dir;
+  dir.write("notes.txt", "first \xB0 line\nsecond\n");
+  Tmux tmux{80, 25, quillIn(dir, "notes.txt")};
+  ASSERT_TRUE(tmux.ok()) << tmux.error();
+  ASSERT_EQ(tmux.tmux("set-option -s set-clipboard on").status, 0);
+  ASSERT_TRUE(tmux.waitFor("║first ░ line", kPatience)) << tmux.capture();
+  tmux.sendKeys({"S-End", "C-Insert"});
+  EXPECT_TRUE(tmux.waitUntil([&] { return tmux.tmux("show-buffer").output == "first ░ line"; }, kPatience))
+      << tmux.tmux("show-buffer").output;
+  tmux.sendKeys({"Down", "Home", "S-End", "S-Delete"});  // Cut
+  EXPECT_TRUE(tmux.waitUntil([&] { return tmux.tmux("show-buffer").output == "second"; }, kPatience))
+      << tmux.tmux("show-buffer").output;
+}
+
 TEST(QuillOnFiles, AHangUpLeavesTheTextInARescueFileAndTheTerminalRestored) {
   TempDir dir;
   dir.write("notes.txt", "first line\n");

@@ -593,6 +593,26 @@ TEST(TerminalPlatform, TheConsolesFreshLineNeverWritesOverText) {
   }
 }
 
+TEST(TerminalPlatform, TheClipboardGoesToTheTerminalOnlyWhileItIsHeld) {
+  OnPty t;
+  t.term.setClipboard("not now");  // the terminal is the shell's
+  EXPECT_TRUE(t.sink.writes.empty());
+  t.term.resume();
+  t.sink.writes.clear();
+  t.term.setClipboard("caf\xC3\xA9");
+  EXPECT_EQ(t.sink.writes, (std::vector<std::string>{"\x1b]52;c;Y2Fmw6k=\x1b\\"}));
+  t.term.suspend();
+  t.sink.writes.clear();
+  t.term.setClipboard("not now");
+  EXPECT_TRUE(t.sink.writes.empty());
+  // The Linux console knows no OSC 52 and would show it.
+  OnPty console(Env{{"TERM", "linux"}});
+  console.term.resume();
+  console.sink.writes.clear();
+  console.term.setClipboard("text");
+  EXPECT_TRUE(console.sink.writes.empty());
+}
+
 TEST(TerminalPlatform, TheLinuxConsoleIsClearedOnLeavingAndNeverProbed) {
   OnPty t(Env{{"TERM", "linux"}});
   t.term.resume();
