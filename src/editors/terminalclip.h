@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-inline constexpr size_t maxTerminalClipboard = 100 * 1024;
+inline constexpr size_t maxTerminalClipboard = size_t{100} * 1024;
 
 // The text as the terminal's clipboard is to hold it, or nothing when that is over
 // limit bytes: each CR LF made LF; a UTF-8 text as it is otherwise, a code page 437 text
