@@ -458,7 +458,7 @@ void TEditor::undo() {
 bool TEditor::clipCopy() {
   if (!clipboard || clipboard == this) return false;
   bool result = clipboard->insertFrom(this);
-  // The terminal's clipboard gets it too. Every text is code page 437 for now.
+  // The terminal's clipboard gets it too, in UTF-8: the texts hold code page 437.
   const std::string_view copied(buffer + bufPtr(selStart), selEnd - selStart);
   if (result && !copyToTerminalClipboard(copied, false)) editorDialog(edClipboardTooLarge, nullptr);
   selecting = false;
