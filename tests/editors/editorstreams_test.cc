@@ -57,7 +57,7 @@ enum class Via { Memory, File };
 class EditorStreams : public quilltest::EditorScreenTest {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
+    EditorScreenTest::SetUp();
     registerDialogs();
     registerEditors();
     start();

@@ -155,7 +155,7 @@ TEST_F(EditWindowTest, WhileDraggedTheIndicatorDrawsSingleLines) {
 class MemoTest : public quilltest::EditorScreenTest {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
+    EditorScreenTest::SetUp();
     start();
     dialog = new TDialog(TRect(0, 0, 40, 12), "Memo");
     memo = new TMemo(TRect(2, 2, 30, 8), nullptr, nullptr, nullptr, 64);
