@@ -122,7 +122,7 @@ TEST_F(MouseDialog, TheSpeedChangesLiveAndCancelRestoresIt) {
     EXPECT_EQ(doubleDelay, c.after);
     delete dialog;
     dialog = nullptr;
-    doubleDelay = 8;
+    quilltest::resetFrameworkState();
   }
 }
 

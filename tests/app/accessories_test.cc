@@ -54,10 +54,6 @@ const Accessory accessories[] = {
 
 class Accessories : public quilltest::AppTest {
  protected:
-  void TearDown() override {
-    AppTest::TearDown();
-    clipboard = nullptr;
-  }
   int count(const Accessory& a) {
     int n = 0;
     desktop->forEach([&](TView* v) { n += a.is(v); });

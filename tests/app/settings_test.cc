@@ -3,7 +3,6 @@
 // buttons loaded into the mouse dialog and read back from it.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,15 +14,8 @@
 namespace {
 
 using platform::MouseAction;
-using Changes = std::map<int, int>;
-
-// The entries that differ, with their new values.
-Changes changes(const TPalette& before, const TPalette& after) {
-  Changes out;
-  for (size_t i = 1; i <= 255; ++i)
-    if (before[i] != after[i]) out[static_cast<int>(i)] = after[i];
-  return out;
-}
+using quilltest::paletteChanges;
+using Changes = quilltest::PaletteChanges;
 
 class Settings : public quilltest::AppTest {
  protected:
@@ -127,7 +119,7 @@ TEST_F(Settings, EveryItemEditsTheEntryItsTableNames) {
       });
       recolorAndConfirm();
       at([&, name = name, entry = entry, group = groups[g].name] {
-        seen.back().changed = changes(before, palette());
+        seen.back().changed = paletteChanges(before, palette());
         // The next foreground colour, the background and blink kept.
         const int old = before[static_cast<size_t>(entry)];
         expected.push_back({group, name, {{entry, (old & 0xF0) | ((old + 1) & 0x0F)}}});

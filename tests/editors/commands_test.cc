@@ -54,13 +54,12 @@ std::string marked(const TEditor& e) {
   return out;
 }
 
-class EditorCommands : public ::testing::Test {
+class EditorCommands : public quilltest::EditorTest {
  protected:
   void SetUp() override {
     clip.canUndo = false;
     clipboard = &clip;
   }
-  void TearDown() override { clipboard = nullptr; }
 
   // Sends the command as handleEvent gets it; answers whether the editor took it.
   bool send(uint16_t command, uint8_t shift = 0) {

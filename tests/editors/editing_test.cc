@@ -22,7 +22,7 @@ using quilltest::RoundingEditor;
 using quilltest::textOf;
 using quilltest::undoStore;
 
-class Editing : public ::testing::Test {
+class Editing : public quilltest::EditorTest {
  protected:
   std::unique_ptr<TEditor> make(std::string_view text, uint16_t gapAt = 0, uint16_t size = 1024) {
     auto e = std::make_unique<TEditor>(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, size);
@@ -34,8 +34,6 @@ class Editing : public ::testing::Test {
   }
   void backspace(TEditor& e) { e.deleteRange(e.prevChar(e.curPtr), e.curPtr, true); }
   void del(TEditor& e) { e.deleteRange(e.curPtr, e.nextChar(e.curPtr), true); }
-
-  void TearDown() override { clipboard = nullptr; }
 };
 
 TEST_F(Editing, ANewEditorIsEmptyValidAndUnmodified) {

@@ -54,17 +54,13 @@ constexpr size_t bufSizeAt = editorFields + 6;
 
 enum class Via { Memory, File };
 
-class EditorStreams : public quilltest::ScreenTest {
+class EditorStreams : public quilltest::EditorScreenTest {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
+    EditorScreenTest::SetUp();
     registerDialogs();
     registerEditors();
     start();
-  }
-  void TearDown() override {
-    clipboard = nullptr;
-    ScreenTest::TearDown();
   }
 
   // p stored and loaded again through a memory stream or a file.

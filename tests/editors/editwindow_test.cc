@@ -22,7 +22,7 @@ using platform::MouseAction;
 using quilltest::DialogRecorder;
 using quilltest::textOf;
 
-class EditWindowTest : public quilltest::ScreenTest {
+class EditWindowTest : public quilltest::EditorScreenTest {
  protected:
   // A window of the given bounds on the desktop (screen row 1 is its row 0).
   TEditWindow* open(const std::string& name, TRect bounds = TRect(0, 0, 80, 20)) {
@@ -31,11 +31,6 @@ class EditWindowTest : public quilltest::ScreenTest {
     desktop->insert(w);
     return w;
   }
-  void TearDown() override {
-    clipboard = nullptr;
-    ScreenTest::TearDown();
-  }
-
   quilltest::TestBufferHeap heap;
   TempDir tmp;
   DialogRecorder dialogs{cmNo};  // drops the changes of any text still open at the end
@@ -157,10 +152,10 @@ TEST_F(EditWindowTest, WhileDraggedTheIndicatorDrawsSingleLines) {
   EXPECT_EQ(text(4, bottom + 1, 14), "═════ 1:1 ════");
 }
 
-class MemoTest : public quilltest::ScreenTest {
+class MemoTest : public quilltest::EditorScreenTest {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
+    EditorScreenTest::SetUp();
     start();
     dialog = new TDialog(TRect(0, 0, 40, 12), "Memo");
     memo = new TMemo(TRect(2, 2, 30, 8), nullptr, nullptr, nullptr, 64);

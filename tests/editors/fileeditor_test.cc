@@ -26,12 +26,13 @@ using quilltest::DialogRecorder;
 using quilltest::invariantsHold;
 using quilltest::textOf;
 
-class FileEditorTest : public ::testing::Test {
+class FileEditorTest : public quilltest::EditorTest {
  protected:
   void SetUp() override { platform::setHost(&host); }
   void TearDown() override {
     platform::clearFileFaults();
     platform::setHost(nullptr);
+    EditorTest::TearDown();
   }
 
   std::unique_ptr<TFileEditor> open(const std::string& path) {
@@ -370,7 +371,6 @@ TEST_F(FileEditorTest, AnUntitledTextAsksForANameAndTheClipboardStaysUntitled) {
   clip->insertText("kept", 4, false);
   EXPECT_FALSE(clip->modified);
   EXPECT_TRUE(clip->saveAs());
-  clipboard = nullptr;
   EXPECT_EQ(slurp(tmp / "clip.txt"), "kept");
   EXPECT_TRUE(clip->fileName.empty());
 }

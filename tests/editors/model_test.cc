@@ -210,10 +210,8 @@ struct Model {
   }
 };
 
-class ModelTest : public ::testing::Test {
+class ModelTest : public quilltest::EditorTest {
  protected:
-  void TearDown() override { clipboard = nullptr; }
-
   void runModel(TEditor& e, size_t capacity, uint32_t seed, int steps);
 
   static TEvent key(uint16_t code, uint8_t shift = 0) {

@@ -39,7 +39,7 @@ struct Key {
   uint8_t shift = 0;
 };
 
-class EditorScreen : public quilltest::ScreenTest {
+class EditorScreen : public quilltest::EditorScreenTest {
  protected:
   // A window of w x h at the desktop's top left (screen row 1), its frame holding the
   // scroll bars and the indicator where an edit window puts them, and an editor in
@@ -288,7 +288,6 @@ TEST_F(EditorScreen, CompanionsAndCommandsFollowTheActiveEditor) {
   for (uint16_t c : {cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmFind, cmReplace, cmSearchAgain, cmGoToLine})
     EXPECT_FALSE(TView::commandEnabled(c)) << c;
   EXPECT_FALSE(hbar->getState(sfVisible) || vbar->getState(sfVisible) || ind->getState(sfVisible));
-  clipboard = nullptr;
 }
 
 TEST_F(EditorScreen, AfterEveryStepTheScreenIsWhatAFullRedrawShows) {
@@ -352,7 +351,6 @@ TEST_F(EditorScreen, AfterEveryStepTheScreenIsWhatAFullRedrawShows) {
     ASSERT_EQ(TView::commandEnabled(cmCut), editor->hasSelection());
     ASSERT_EQ(TView::commandEnabled(cmPaste), clip.hasSelection());
   }
-  clipboard = nullptr;
 }
 
 // The texts are marked: '|' is the cursor, [ and ] the ends of the selection.

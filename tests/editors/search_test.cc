@@ -4,7 +4,6 @@
 // replace-all on random texts, and the search on the headless screen.
 #include <gtest/gtest.h>
 
-#include <bitset>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -116,13 +115,6 @@ class ScriptedUser {
   TEditorDialog saved_;
 };
 
-// The shared search state as at start, before and after every test.
-void resetSearchState() {
-  editorFlags = efPromptOnReplace | efBackupFiles;
-  findStr.assign("");
-  replaceStr.assign("");
-}
-
 // Position p of t, or the one after it when p would split a line break.
 uint16_t outsideLineBreak(const std::string& t, size_t p) {
   if (p > 0 && p < t.size() && t[p - 1] == '\r' && t[p] == '\n') ++p;
@@ -157,14 +149,8 @@ std::optional<std::pair<size_t, size_t>> modelSearch(const std::string& t, const
   return std::nullopt;
 }
 
-class Search : public ::testing::Test {
+class Search : public quilltest::EditorTest {
  protected:
-  void SetUp() override { resetSearchState(); }
-  void TearDown() override {
-    resetSearchState();
-    clipboard = nullptr;
-  }
-
   std::unique_ptr<TEditor> make(std::string_view text, uint16_t cursor = 0, uint16_t size = 4096) {
     auto e = std::make_unique<TEditor>(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, size);
     loadText(*e, text, cursor);
@@ -278,7 +264,6 @@ TEST_F(Search, WholeWordsFollowTheWordCharacters) {
   // Long enough that the match lies inside the scans' blocks of candidates.
   const std::string pad(70, ' ');
   const std::string t = pad + "x-cat" + pad + "xcatx" + pad;
-  const std::bitset<256> saved = wordChars;
   auto wholeCat = [&] {
     auto e = make(t, 0);
     return e->search("cat", efWholeWordsOnly) ? static_cast<int>(e->selStart) : -1;
@@ -288,7 +273,6 @@ TEST_F(Search, WholeWordsFollowTheWordCharacters) {
   EXPECT_EQ(wholeCat(), -1);
   wordChars.reset('x');
   EXPECT_EQ(wholeCat(), 146);
-  wordChars = saved;
 }
 
 TEST_F(Search, ReachesTheLastByteOfTheLargestText) {
@@ -415,7 +399,7 @@ TEST_F(Search, TheReplacePromptsAnswersDecideEachMatch) {
       {"all without asking", all, {}, "1 two 1 two 1", 13, 13},
   };
   for (const Case& c : cases) {
-    resetSearchState();
+    quilltest::resetEditorsState();
     auto e = make(before, 0);
     ScriptedUser user(e.get());
     user.find = "one";
@@ -453,7 +437,7 @@ TEST_F(Search, OnlyAReplaceAllEndsSilentlyWhenNothingMatches) {
       {"replace all, asked", true, efReplaceAll | efPromptOnReplace, 0},
   };
   for (const Case& c : cases) {
-    resetSearchState();
+    quilltest::resetEditorsState();
     auto e = make("nothing here", 3);
     ScriptedUser user(e.get());
     user.find = "zebra";
@@ -496,7 +480,7 @@ TEST_F(Search, AnEmptySearchTextReplacesNothing) {
   // would never end.
   for (uint16_t options : {uint16_t(efReplaceAll), uint16_t(efReplaceAll | efPromptOnReplace), uint16_t(0),
                            uint16_t(efReplaceAll | efCaseSensitive)}) {
-    resetSearchState();
+    quilltest::resetEditorsState();
     auto e = make("abc", 1);
     ScriptedUser user(e.get());
     user.replace = "x";
@@ -528,7 +512,7 @@ TEST_F(Search, AReplaceAllEndsWhateverTheReplacementHolds) {
       {"a line break's CR taking its LF", "x\r\nx\r\n", "x\r", "y", 0, "yy"},
   };
   for (const Case& c : cases) {
-    resetSearchState();
+    quilltest::resetEditorsState();
     auto e = make(c.before, 0);
     ScriptedUser user(e.get());
     user.find = c.find;
@@ -545,7 +529,7 @@ TEST_F(Search, AReplacementThatDoesNotFitEndsTheReplaceAllOnce) {
   // Twelve bytes of room: the second replacement fills them with its undo store, the
   // third does not fit.
   for (uint16_t prompt : {uint16_t(0), uint16_t(efPromptOnReplace)}) {
-    resetSearchState();
+    quilltest::resetEditorsState();
     auto e = make("a.a.a.a", 0, 12);
     ScriptedUser user(e.get());
     user.find = "a";
@@ -631,7 +615,7 @@ TEST_F(Search, ReplaceAllAgreesWithThePlainModel) {
     return s;
   };
   for (int round = 0; round < 1500; ++round) {
-    resetSearchState();
+    quilltest::resetEditorsState();
     std::string t = word(80);
     std::string find = word(3);
     if (find.empty()) find = "a";
@@ -705,16 +689,8 @@ class CountingEditor : public TEditor {
   int draws = 0;
 };
 
-class SearchScreen : public quilltest::ScreenTest {
+class SearchScreen : public quilltest::EditorScreenTest {
  protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    resetSearchState();
-  }
-  void TearDown() override {
-    ScreenTest::TearDown();
-    resetSearchState();
-  }
   // A 40x12 window at the desktop's top left with an editor in its interior: editor
   // cell (x, y) is screen cell (x + 1, y + 2).
   void open(std::string_view text) {

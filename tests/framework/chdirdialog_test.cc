@@ -21,15 +21,11 @@ namespace fs = std::filesystem;
 using platform::HeadlessPlatform;
 using Rows = std::vector<std::string>;
 using quilltest::Script;
+using quilltest::trimmed;
 
 // The dialog (50x17) stands centred on the desktop at screen (15, 4): the line's text
 // from (19, 7), the tree's rows from (19, 10), nine of them.
 constexpr int kLineX = 19, kLineY = 7, kTreeX = 19, kTreeY = 10, kTreeRows = 9, kTreeWidth = 27;
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 class ChDirDialogs : public quilltest::DirectoryTest {
  protected:

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -20,15 +19,10 @@
 namespace {
 
 using platform::HeadlessPlatform;
+using quilltest::click;
+using quilltest::paletteChanges;
 using quilltest::Script;
-using Changes = std::map<int, int>;
-
-// A press and release with no wait after it, so that a run it ends leaves nothing of
-// the script.
-void click(HeadlessPlatform& h, int x, int y) {
-  h.pushMouse(platform::MouseAction::Press, x, y);
-  h.pushMouse(platform::MouseAction::Release, x, y, 0);
-}
+using Changes = quilltest::PaletteChanges;
 
 // The dialog is centred on the 80x25 screen at (9, 3). On screen:
 // - the group list's rows start at (13, 6), the item list's at (30, 6);
@@ -58,16 +52,6 @@ TPalette somePalette() {
   for (auto [index, attr] : Changes{{2, 0x70}, {3, 0x78}, {4, 0x74}, {8, 0x17}, {9, 0x9F}, {32, 0x3E}})
     entries[static_cast<size_t>(index - 1)] = static_cast<char>(attr);
   return TPalette(entries);
-}
-
-// The entries of after that differ from before, with their new values; a changed
-// length shows as entry 0.
-Changes changes(const TPalette& before, const TPalette& after) {
-  Changes out;
-  if (before.size() != after.size()) out[0] = static_cast<int>(after.size());
-  for (size_t i = 1; i <= 255; ++i)
-    if (before[i] != after[i]) out[static_cast<int>(i)] = after[i];
-  return out;
 }
 
 class ColorDialogs : public quilltest::ScreenTest {
@@ -143,7 +127,7 @@ TEST_F(ColorDialogs, ChangesExactlyTheFocusedEntryByKeysOrMouse) {
   for (const Case& c : cases) {
     open(somePalette());
     EXPECT_EQ(runModal(dialog, c.script), cmOK) << c.what;
-    EXPECT_EQ(changes(given, handedBack()), c.expected) << c.what;
+    EXPECT_EQ(paletteChanges(given, handedBack()), c.expected) << c.what;
     delete dialog;
     dialog = nullptr;
   }
@@ -275,7 +259,7 @@ TEST_F(ColorDialogs, ItemsNamingNoEntryOfThePaletteEditNothing) {
     h.pushCall([&] { preview = attr(kPreview.x, kPreview.y); });
     h.pushKey(kbEnter);
   });
-  EXPECT_EQ(changes(given, handedBack()), Changes{});
+  EXPECT_EQ(paletteChanges(given, handedBack()), Changes{});
   EXPECT_EQ(preview, 0x70);  // blank, in the dialog's static text colour
 }
 
@@ -332,7 +316,7 @@ TEST_F(ColorDialogs, AScreenWithoutColourOffersTheMonochromeAttributes) {
                         "                ",
                     }));
     EXPECT_EQ(marks, (std::vector<int>{1, 2, -1, 3}));
-    EXPECT_EQ(changes(given, handedBack()), (Changes{{3, 0x07}, {4, 0x70}}));
+    EXPECT_EQ(paletteChanges(given, handedBack()), (Changes{{3, 0x07}, {4, 0x70}}));
     delete dialog;
     dialog = nullptr;
     host.unsetEnv("NO_COLOR");

@@ -20,14 +20,8 @@ using platform::HeadlessPlatform;
 using quilltest::KeyTaker;
 using quilltest::Recorder;
 using Attrs = std::vector<uint8_t>;
+using quilltest::click;
 using quilltest::Script;
-
-// A press and release with no wait after it, so that a modal run that it ends leaves
-// nothing of the script.
-void click(HeadlessPlatform& h, int x, int y) {
-  h.pushMouse(platform::MouseAction::Press, x, y);
-  h.pushMouse(platform::MouseAction::Release, x, y, 0);
-}
 
 constexpr uint8_t background = 0x7F, staticText = 0x70;
 constexpr uint8_t faceNormal = 0x20, faceDefault = 0x2B, faceFocused = 0x2F, faceDisabled = 0x78;

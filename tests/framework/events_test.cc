@@ -125,7 +125,6 @@ TEST_F(Events, MouseReverseSwapsLeftAndRightOnEveryMouseEvent) {
   host.pushMouse(MouseAction::Release, 2, 1, 0);
   host.pushMouse(MouseAction::Press, 1, 1, platform::mbLeftButton | platform::mbMiddleButton);
   std::vector<TEvent> events = readAll();
-  mouseReverse = false;
   EXPECT_EQ(events[0].buttons, mbLeftButton);
   EXPECT_EQ(events[1].buttons, mbLeftButton);
   EXPECT_EQ(events[3].buttons, mbRightButton | mbMiddleButton);

@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using platform::HeadlessPlatform;
 using Names = std::vector<std::string>;
 using quilltest::Script;
+using quilltest::trimmed;
 
 // The dialog (60x20) stands centred on the desktop at screen (10, 2): the line's text
 // from (14, 5), the list's two columns from (14, 8) and (36, 8) down to row 16, the
@@ -33,11 +34,6 @@ using quilltest::Script;
 constexpr int kLineX = 14, kLineY = 5;
 constexpr int kListX = 14, kListY = 8, kListRows = 9, kColumnStep = 22;
 constexpr int kPaneX = 11, kPaneY = 19, kPaneWidth = 58;
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 std::string stripped(const std::string& s) {
   size_t b = s.find_first_not_of(' ');

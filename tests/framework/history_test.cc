@@ -18,7 +18,7 @@
 
 namespace {
 
-using platform::MouseAction;
+using quilltest::click;
 using A = std::vector<uint8_t>;
 
 std::vector<std::string> entries(uint8_t id) {
@@ -96,10 +96,6 @@ class FindDialog : public quilltest::ScreenTest {
     EXPECT_TRUE(host.scriptEmpty());
     return result;
   }
-  void click(int x, int y) {
-    host.pushMouse(MouseAction::Press, x, y);
-    host.pushMouse(MouseAction::Release, x, y, 0);
-  }
   // The drop-down while it is open.
   THistoryWindow* dropDown() const { return dynamic_cast<THistoryWindow*>(dialog->current); }
 
@@ -126,7 +122,7 @@ TEST_F(FindDialog, RemembersTheTextsOfAcceptedRunsOnly) {
   });
   host.pushText("beta");
   host.pushKey(kbAltC);
-  click(38, 15);
+  click(host, 38, 15);
   EXPECT_EQ(run(rec), cmOK);
   EXPECT_EQ(rec.find, "beta");
   EXPECT_EQ(rec.options, 0x0105);
@@ -134,7 +130,7 @@ TEST_F(FindDialog, RemembersTheTextsOfAcceptedRunsOnly) {
 
   // Cancelled by the button or by Esc: neither the record nor the list changes.
   host.pushText("gamma");
-  click(50, 15);
+  click(host, 50, 15);
   EXPECT_EQ(run(rec), cmCancel);
   host.pushText("delta");
   host.pushKey(kbEsc);
@@ -180,15 +176,15 @@ TEST_F(FindDialog, ChoosingFromTheDropDownFillsTheLine) {
     EXPECT_EQ(text(24, 9, 8), " first  ");
   });
   // The button opens it too; a double click chooses.
-  click(54, 9);
+  click(host, 54, 9);
   host.pushDoubleClick(30, 12);
   host.pushCall([&] { EXPECT_EQ(line->data, "second"); });
   // Esc, and a click beside the list, close it and change nothing.
-  click(54, 9);
+  click(host, 54, 9);
   host.pushKey(kbDown);
   host.pushKey(kbEsc);
-  click(54, 9);
-  click(22, 7);
+  click(host, 54, 9);
+  click(host, 22, 7);
   host.pushCall([&] {
     EXPECT_EQ(dropDown(), nullptr);
     EXPECT_EQ(line->data, "second");

@@ -14,13 +14,8 @@
 
 namespace {
 
-using platform::HeadlessPlatform;
+using quilltest::click;
 using quilltest::Script;
-
-void click(HeadlessPlatform& h, int x, int y) {
-  h.pushMouse(platform::MouseAction::Press, x, y);
-  h.pushMouse(platform::MouseAction::Release, x, y, 0);
-}
 
 class MessageBox : public quilltest::ScreenTest {
  protected:

@@ -1,6 +1,6 @@
 # Builds each probe target named in PROBES (<target>=<header>, separated by commas) and
 # requires every one to fail for want of its header: the layer it is built for does not
-# see that header.
+# see that header, or its include check refuses the path that names it.
 #   cmake -DBUILD_DIR=... -DPROBES=... -P layering_check.cmake
 string(REPLACE "," ";" probes "${PROBES}")
 foreach(probe ${probes})
@@ -14,7 +14,8 @@ foreach(probe ${probes})
   endif()
   string(FIND "${out}" "${header}: No such file or directory" gcc)
   string(FIND "${out}" "'${header}' file not found" clang)
-  if(gcc EQUAL -1 AND clang EQUAL -1)
+  string(FIND "${out}" "error: #include \"${header}\" " check)
+  if(gcc EQUAL -1 AND clang EQUAL -1 AND check EQUAL -1)
     message(FATAL_ERROR "${target} failed, but not for want of ${header}:\n${out}")
   endif()
 endforeach()

@@ -9,8 +9,9 @@
 //     runApp();
 //   }
 //
-// The buffer heap's figures are put back after each test, so a test may start the
-// application with another amount of free memory.
+// The framework's and the editors' globals, the buffer heap's figures among them, are
+// put back after each test, so a test may start the application with another amount of
+// free memory.
 
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@
 #include "app/editorapp.h"
 #include "buffers/buffers.h"
 #include "platform/keycodes.h"
-#include "support/framework/framework_fixture.h"
+#include "support/editors/editor_support.h"
 
 namespace quilltest {
 
@@ -35,15 +36,8 @@ class RecordingApp : public TEditorApp {
   std::vector<uint16_t> unhandled;
 };
 
-class AppTest : public ScreenTest {
+class AppTest : public EditorScreenTest {
  protected:
-  void TearDown() override {
-    ScreenTest::TearDown();
-    generalHeapTop = 0;
-    generalHeapEnd = 65535;
-    bufHeapSize = 0;
-  }
-
   // Starts the application; unless told otherwise, an Enter scripted first closes the
   // start-up information box, and the records start after it.
   RecordingApp& startApp(bool closeStartupBox = true) {

@@ -1,12 +1,60 @@
 #include "support/editors/editor_support.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 
 #include "buffers/buffers.h"
 #include "framework/memory.h"
 
 namespace quilltest {
+
+namespace {
+
+// The editors' globals that tests change, as the test program started with them.
+struct EditorsGlobals {
+  TEditor* clipboard;
+  TEditorDialog editorDialog;
+  uint16_t editorFlags;
+  TSearchStr findStr, replaceStr;
+  std::bitset<256> wordChars;
+  uint16_t generalHeapTop, generalHeapEnd, bufHeapSize;
+};
+
+const EditorsGlobals& editorsAtStart() {
+  static const EditorsGlobals start{
+      .clipboard = clipboard,
+      .editorDialog = editorDialog,
+      .editorFlags = editorFlags,
+      .findStr = findStr,
+      .replaceStr = replaceStr,
+      .wordChars = wordChars,
+      .generalHeapTop = generalHeapTop,
+      .generalHeapEnd = generalHeapEnd,
+      .bufHeapSize = bufHeapSize,
+  };
+  return start;
+}
+
+void resetHeapFigures() {
+  const EditorsGlobals& start = editorsAtStart();
+  generalHeapTop = start.generalHeapTop;
+  generalHeapEnd = start.generalHeapEnd;
+  bufHeapSize = start.bufHeapSize;
+}
+
+}  // namespace
+
+void resetEditorsState() {
+  const EditorsGlobals& start = editorsAtStart();
+  clipboard = start.clipboard;
+  editorDialog = start.editorDialog;
+  editorFlags = start.editorFlags;
+  findStr = start.findStr;
+  replaceStr = start.replaceStr;
+  wordChars = start.wordChars;
+  resetHeapFigures();
+}
 
 void loadText(TEditor& e, std::string_view text, uint16_t gapAt) {
   auto n = static_cast<uint16_t>(std::min<size_t>(text.size(), e.bufSize));
@@ -139,6 +187,7 @@ std::vector<int> DialogRecorder::codes() const {
 }
 
 TestBufferHeap::TestBufferHeap(uint16_t paragraphs) {
+  editorsAtStart();  // before the figures change
   generalHeapTop = 0;
   generalHeapEnd = 65535;
   bufHeapSize = paragraphs;
@@ -147,9 +196,7 @@ TestBufferHeap::TestBufferHeap(uint16_t paragraphs) {
 
 TestBufferHeap::~TestBufferHeap() {
   doneBuffers();
-  generalHeapTop = 0;
-  generalHeapEnd = 65535;
-  bufHeapSize = 0;
+  resetHeapFigures();
 }
 
 DialogRecorder::~DialogRecorder() {

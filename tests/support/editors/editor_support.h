@@ -12,8 +12,31 @@
 #include <vector>
 
 #include "editors/editors.h"
+#include "support/framework/framework_fixture.h"
 
 namespace quilltest {
+
+// Puts the editors' globals back as the test program started with them: the clipboard,
+// the dialog hook, the search texts and options, the word characters, and the buffer
+// heap's figures. The first call takes the values, so the fixtures call it as they are
+// made, before their test, and again when it ends.
+void resetEditorsState();
+
+// The fixtures of the editors' tests, without a screen and on the headless one.
+class EditorTest : public ::testing::Test {
+ protected:
+  EditorTest() { resetEditorsState(); }
+  void TearDown() override { resetEditorsState(); }
+};
+
+class EditorScreenTest : public ScreenTest {
+ protected:
+  EditorScreenTest() { resetEditorsState(); }
+  void TearDown() override {
+    ScreenTest::TearDown();
+    resetEditorsState();
+  }
+};
 
 // Starts e over with text (cut to its buffer) and the cursor, and so the gap, at gapAt.
 void loadText(TEditor& e, std::string_view text, uint16_t gapAt = 0);

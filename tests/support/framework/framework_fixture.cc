@@ -1,10 +1,75 @@
 #include "support/framework/framework_fixture.h"
 
 #include "framework/event.h"
+#include "framework/history.h"
+#include "framework/program.h"
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 
 namespace quilltest {
+
+namespace {
+
+// The framework's globals that tests change, as the test program started with them.
+struct FrameworkGlobals {
+  uint16_t doubleDelay, repeatDelay;
+  bool mouseReverse;
+  uint16_t screenMode;
+  int appPalette;
+  TPoint shadowSize;
+  uint8_t shadowAttr;
+  TCommandSet curCommandSet;
+  bool commandSetChanged;
+};
+
+const FrameworkGlobals& frameworkAtStart() {
+  static const FrameworkGlobals start{
+      .doubleDelay = doubleDelay,
+      .repeatDelay = repeatDelay,
+      .mouseReverse = mouseReverse,
+      .screenMode = screenMode,
+      .appPalette = appPalette,
+      .shadowSize = shadowSize,
+      .shadowAttr = shadowAttr,
+      .curCommandSet = TView::curCommandSet,
+      .commandSetChanged = TView::commandSetChanged,
+  };
+  return start;
+}
+
+}  // namespace
+
+void resetFrameworkState() {
+  const FrameworkGlobals& start = frameworkAtStart();
+  doubleDelay = start.doubleDelay;
+  repeatDelay = start.repeatDelay;
+  mouseReverse = start.mouseReverse;
+  screenMode = start.screenMode;
+  appPalette = start.appPalette;
+  shadowSize = start.shadowSize;
+  shadowAttr = start.shadowAttr;
+  TView::curCommandSet = start.curCommandSet;
+  TView::commandSetChanged = start.commandSetChanged;
+  doneHistory();
+}
+
+void click(platform::HeadlessPlatform& h, int x, int y) {
+  h.pushMouse(platform::MouseAction::Press, x, y);
+  h.pushMouse(platform::MouseAction::Release, x, y, 0);
+}
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+PaletteChanges paletteChanges(const TPalette& before, const TPalette& after) {
+  PaletteChanges out;
+  if (before.size() != after.size()) out[0] = static_cast<int>(after.size());
+  for (size_t i = 1; i <= 255; ++i)
+    if (before[i] != after[i]) out[static_cast<int>(i)] = after[i];
+  return out;
+}
 
 Probe::Probe(const TRect& bounds, char aFill, uint8_t aAttr) : TView(bounds), fill(aFill), attr(aAttr) {}
 
@@ -27,10 +92,7 @@ void ScreenTest::SetUp() { platform::setHost(&host); }
 void ScreenTest::TearDown() {
   app.reset();
   platform::setHost(nullptr);
-  // The mouse settings are globals that live as long as the process: the next test
-  // starts with those a program starts with.
-  doubleDelay = 8;
-  mouseReverse = false;
+  resetFrameworkState();
 }
 
 std::string ScreenTest::text(int x, int y, int n) const {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -26,6 +27,7 @@
 
 #include "framework/application.h"
 #include "framework/desktop.h"
+#include "framework/palette.h"
 #include "framework/view.h"
 #include "platform/headless.h"
 
@@ -39,6 +41,24 @@ namespace quilltest {
 
 // Input for a modal run, scripted before it starts.
 using Script = std::function<void(platform::HeadlessPlatform&)>;
+
+// Puts the framework's globals back as the test program started with them: the mouse
+// settings, the screen mode, palette and shadow, the enabled commands; and empties the
+// history lists. The first call takes the values, so the fixtures call it as they are
+// made, before their test, and again when it ends.
+void resetFrameworkState();
+
+// A press and release at one cell with no wait after it (pushClick waits), so that a
+// modal run it ends leaves nothing of the script.
+void click(platform::HeadlessPlatform& h, int x, int y);
+
+// s without its trailing blanks.
+std::string trimmed(std::string s);
+
+// The entries of after that differ from before, with their new values; a changed
+// length shows as entry 0.
+using PaletteChanges = std::map<int, int>;
+PaletteChanges paletteChanges(const TPalette& before, const TPalette& after);
 
 // A TApplication that initialises itself: the usual shape of an application class.
 class TestApp : public TApplication {
@@ -63,6 +83,7 @@ class Probe : public TView {
 
 class ScreenTest : public ::testing::Test {
  protected:
+  ScreenTest() { resetFrameworkState(); }
   void SetUp() override;
   void TearDown() override;
 
