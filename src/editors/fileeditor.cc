@@ -178,11 +178,12 @@ bool TFileEditor::saveFile() {
   const std::string backup =
       (editorFlags & efBackupFiles) && onDisk.exists ? backupName(target) : std::string();
   const platform::SaveResult result = platform::replaceFile(target, fileText(), backup);
+  // A save whose last step failed may still have put the new text under the name.
+  if (result.stamp.exists) diskStamp = result.stamp;
   if (result.failure != platform::SaveFailure::None) {
     editorDialog(result.failure == platform::SaveFailure::Create ? edCreateError : edWriteError, &fileName);
     return false;
   }
-  diskStamp = result.stamp;
   modified = false;
   update(ufUpdate);
   return true;
@@ -210,7 +211,8 @@ std::string TFileEditor::saveRescueCopy() {
       if (e == platform::FileError::None) e = file.sync();
       platform::FileError closed = file.close();
       if (e == platform::FileError::None && closed == platform::FileError::None) return name;
-      platform::deleteFile(name);
+      // A cut copy is no rescue; should it stay, it is no worse than none.
+      (void)platform::deleteFile(name);
       break;
     }
   }

@@ -228,22 +228,24 @@ const char* fileErrorText(FileError error) {
 
 // --- File
 
-File::~File() {
-  if (fd_ >= 0) ::close(fd_);
+File::~File() { abandon(); }
+
+void File::abandon() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 
 File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
+    abandon();
     fd_ = std::exchange(other.fd_, -1);
   }
   return *this;
 }
 
 FileError File::openRead(const std::string& path) {
-  if (fd_ >= 0) close();
+  abandon();
   if (FileError e = checkPath(path); e != FileError::None) return e;
   // Non-blocking so that opening a pipe cannot hang; it is refused just below.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -265,7 +267,7 @@ FileError File::createNew(const std::string& path, std::optional<unsigned> mode)
 FileError File::openWrite(const std::string& path) { return openForWriting(path, 0, std::nullopt); }
 
 FileError File::openForWriting(const std::string& path, int flags, std::optional<unsigned> mode) {
-  if (fd_ >= 0) close();
+  abandon();
   if (FileError e = checkPath(path); e != FileError::None) return e;
   ignoreFileSizeSignal();
   if (FileError e; (flags & O_CREAT) && failsNow(FileOp::Create, e)) return e;
@@ -303,7 +305,7 @@ FileError File::createTemp(const std::string& beside, std::optional<unsigned> mo
     std::string name = parts.dir + stem;
     uint64_t bits = seed >> 16;
     for (int i = 0; i < 6; ++i, bits /= 62) name += letters[bits % 62];
-    if (fd_ >= 0) close();
+    abandon();
     ignoreFileSizeSignal();
     if (FileError e; failsNow(FileOp::Create, e)) return e;
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
@@ -444,6 +446,7 @@ FileError linkFile(const std::string& existing, const std::string& newName) {
 
 FileError syncDirectory(const std::string& dir) {
   if (FileError e = checkPath(dir); e != FileError::None) return e;
+  if (FileError e; failsNow(FileOp::Sync, e)) return e;
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return dirError(errno, dir);
   FileError result = FileError::None;

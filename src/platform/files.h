@@ -20,7 +20,9 @@ namespace platform {
 
 inline constexpr size_t kMaxPathLength = 255;
 
-enum class FileError : uint8_t {
+// Laid out by hand: clang-format 14 misreads the attribute of an enum.
+// clang-format off
+enum class [[nodiscard]] FileError : uint8_t {
   None,
   NotFound,      // the file does not exist
   PathNotFound,  // a directory on the way does not exist
@@ -38,6 +40,7 @@ enum class FileError : uint8_t {
   CrossDevice,  // a rename between file systems
   IoError,      // anything else the system reports
 };
+// clang-format on
 
 const char* fileErrorText(FileError error);
 
@@ -66,9 +69,10 @@ struct FileStamp {
 FileError fileStamp(const std::string& path, FileStamp& stamp);
 
 // An open file. It closes itself when destroyed; close() reports whether the last
-// writes reached the disk, so a saver calls it and checks the answer. Opening a file
-// for writing makes the process ignore SIGXFSZ, so that a file-size limit (ulimit -f)
-// is a write error (DiskFull) rather than the end of the program.
+// writes reached the disk, so a saver calls it and checks the answer. Opening a File
+// that is still open first abandons the earlier file. Opening a file for writing makes
+// the process ignore SIGXFSZ, so that a file-size limit (ulimit -f) is a write error
+// (DiskFull) rather than the end of the program.
 class File {
  public:
   File() = default;
@@ -114,6 +118,9 @@ class File {
   FileError setOwner(unsigned owner, unsigned group);
   FileError stamp(FileStamp& stamp) const;
   FileError close();
+  // Closes without a report: for a file whose writes no longer matter (a save that
+  // already failed, a file only read).
+  void abandon();
 
  private:
   FileError openForWriting(const std::string& path, int flags, std::optional<unsigned> mode);
@@ -190,6 +197,7 @@ bool matchWildcard(std::string_view pattern, std::string_view name);
 
 // --- Faults on purpose, for tests: the system calls behind File and the functions
 // above fail the way a full disk, a file-size limit or a failing disk makes them fail.
+// Sync is a file's flush and a directory's alike.
 enum class FileOp : uint8_t { Create, Write, Sync, Close, Rename, Link };
 // The next call of op after `after` more successful ones fails once with error; for
 // Write, the write that reaches `after` more bytes stops there and fails, as a write to

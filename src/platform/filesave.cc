@@ -8,6 +8,10 @@ namespace {
 
 SaveResult failed(SaveFailure failure, FileError error) { return {failure, error, {}}; }
 
+// Removes a file that only this save made. Should that fail, the file is left as it
+// is: it holds a copy of a text, and the save's outcome does not depend on it.
+void dropTemp(const std::string& path) { (void)deleteFile(path); }
+
 FileError writeText(File& file, std::string_view text) {
   size_t written = 0;
   return file.write(text.data(), text.size(), written);
@@ -42,7 +46,7 @@ FileError writeCopy(const std::string& source, File& copy) {
   FileStamp ignored;
   FileError e = copyContent(source, copy);
   if (e == FileError::None) return finish(copy, ignored);
-  copy.close();
+  copy.abandon();
   return e;
 }
 
@@ -51,31 +55,38 @@ FileError writeCopy(const std::string& source, File& copy) {
 // in place in one step.
 SaveResult replaceByRename(File& temp, const std::string& tempPath, const std::string& path,
                            std::string_view text, const std::string& backup, const FileStamp& old) {
-  if (old.exists) temp.setOwner(old.owner, old.group);  // as far as the process may
+  // As far as the process may: a user cannot give a file away, and the text is saved
+  // all the same, owned by the user.
+  if (old.exists) (void)temp.setOwner(old.owner, old.group);
   FileStamp stamp;
   FileError e = writeText(temp, text);
   if (e == FileError::None) {
     e = finish(temp, stamp);
   } else {
-    temp.close();
+    temp.abandon();
   }
   if (e != FileError::None) {
-    deleteFile(tempPath);
+    dropTemp(tempPath);
     return failed(SaveFailure::Write, e);
   }
   bool movedToBackup = false;
   if (!backup.empty()) {
-    deleteFile(backup);
+    // An older backup that cannot be removed makes the link fail, and the rename below
+    // then replaces it.
+    (void)deleteFile(backup);
     if (linkFile(path, backup) != FileError::None)
       movedToBackup = renameFile(path, backup) == FileError::None;
   }
   e = renameFile(tempPath, path);
   if (e != FileError::None) {
-    if (movedToBackup) renameFile(backup, path);
-    deleteFile(tempPath);
+    // Should the old file not go back, it is whole under the backup name.
+    if (movedToBackup) (void)renameFile(backup, path);
+    dropTemp(tempPath);
     return failed(SaveFailure::Write, e);
   }
-  syncDirectory(fSplit(path).dir.empty() ? "." : fSplit(path).dir);
+  // The new name reaches the disk only with its directory.
+  if (e = syncDirectory(fSplit(path).dir.empty() ? "." : fSplit(path).dir); e != FileError::None)
+    return {SaveFailure::Write, e, stamp};
   return {SaveFailure::None, FileError::None, stamp};
 }
 
@@ -86,14 +97,15 @@ std::string keepOldText(const std::string& path, const std::string& backup, cons
                         bool& isBackup) {
   isBackup = false;
   if (!backup.empty()) {
-    deleteFile(backup);
+    // One that cannot be removed makes the new one fail to be made, below.
+    (void)deleteFile(backup);
     File copy;
     if (copy.createNew(backup, old.mode) == FileError::None) {
       if (writeCopy(path, copy) == FileError::None) {
         isBackup = true;
         return backup;
       }
-      deleteFile(backup);
+      dropTemp(backup);
     }
   }
   const char* tmp = std::getenv("TMPDIR");
@@ -104,7 +116,7 @@ std::string keepOldText(const std::string& path, const std::string& backup, cons
     std::string copyPath;
     if (copy.createTemp(beside, 0600, copyPath) != FileError::None) continue;
     if (writeCopy(path, copy) == FileError::None) return copyPath;
-    deleteFile(copyPath);
+    dropTemp(copyPath);
   }
   return {};
 }
@@ -115,7 +127,7 @@ SaveResult replaceInPlace(const std::string& path, std::string_view text, const 
   const std::string kept = keepOldText(path, backup, old, isBackup);
   if (kept.empty()) return failed(SaveFailure::Create, FileError::AccessDenied);
   auto dropCopy = [&] {
-    if (!isBackup) deleteFile(kept);
+    if (!isBackup) dropTemp(kept);
   };
 
   File file;
@@ -129,7 +141,7 @@ SaveResult replaceInPlace(const std::string& path, std::string_view text, const 
   if (e == FileError::None) {
     e = finish(file, stamp);
   } else {
-    file.close();
+    file.abandon();
   }
   if (e == FileError::None) {
     dropCopy();

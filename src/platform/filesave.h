@@ -34,13 +34,14 @@ enum class SaveFailure : uint8_t {
   None,
   Create,  // refused or no file could be made: nothing on disk changed
   Write,   // writing, flushing or renaming failed: the old file and the backup are whole
-           // and no temporary file is left behind
+           // and no temporary file is left behind; or the directory did not confirm the
+           // new name on the disk, with the new text already under it (stamp says so)
 };
 
 struct SaveResult {
   SaveFailure failure = SaveFailure::None;
   FileError error = FileError::None;
-  FileStamp stamp;  // the saved file's, when it succeeded
+  FileStamp stamp;  // what the name now holds when the new text took it (exists: it did)
 };
 
 // Gives the file at path (a regular file or a free name, not a link) the content text.

@@ -240,6 +240,20 @@ TEST_F(FileEditorTest, AFullDiskLeavesTheFileAndBackupWholeAndTheTextModified) {
   EXPECT_EQ(slurp(path).size(), 10008u);
 }
 
+// The new text took the name but the disk did not confirm it: the save failed, and the
+// file holds the editor's own text, so saving again asks nothing about a change.
+TEST_F(FileEditorTest, AnUnconfirmedSaveStaysModifiedAndSavesAgainUnasked) {
+  const std::string path = tmp.write("f.txt", "on disk\n");
+  auto e = open(path);
+  type(*e, "new ");
+  platform::injectFileFault(platform::FileOp::Sync, platform::FileError::IoError, 1);
+  EXPECT_FALSE(e->save());
+  EXPECT_TRUE(e->modified);
+  EXPECT_TRUE(e->save());
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edWriteError}));
+  EXPECT_EQ(slurp(path), "new on disk\n");
+}
+
 TEST_F(FileEditorTest, AFileSizeLimitIsAWriteError) {
   const std::string path = tmp.write("f.txt", "on disk\n");
   auto e = open(path);

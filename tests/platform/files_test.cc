@@ -25,7 +25,7 @@ class InDirectory {
     EXPECT_EQ(currentDirectory(previous_), FileError::None);
     EXPECT_EQ(changeDirectory(dir), FileError::None);
   }
-  ~InDirectory() { changeDirectory(previous_); }
+  ~InDirectory() { EXPECT_EQ(changeDirectory(previous_), FileError::None); }
 
  private:
   std::string previous_;
@@ -240,7 +240,7 @@ TEST(Files, PermissionErrors) {
     EXPECT_EQ(f.openRead(secret), FileError::AccessDenied);
     EXPECT_EQ(f.create(readOnly), FileError::AccessDenied);
     EXPECT_EQ(f.openRead(readOnly), FileError::None);  // it still loads
-    f.close();
+    EXPECT_EQ(f.close(), FileError::None);
     EXPECT_EQ(f.create(locked + "/new.txt"), FileError::AccessDenied);
     EXPECT_EQ(deleteFile(inside), FileError::AccessDenied);
     EXPECT_EQ(renameFile(inside, locked + "/renamed.txt"), FileError::AccessDenied);
@@ -262,7 +262,7 @@ TEST(Files, PathsLongerThan255AreRefusedWhole) {
   ASSERT_EQ(f.write("ok", 2, n), FileError::None);
   ASSERT_EQ(f.close(), FileError::None);
   ASSERT_EQ(f.openRead(longest), FileError::None);
-  f.close();
+  EXPECT_EQ(f.close(), FileError::None);
   unsigned mode = 0;
   EXPECT_EQ(fileMode(longest, mode), FileError::None);
   EXPECT_TRUE(isFile(longest));
@@ -320,14 +320,14 @@ TEST(Files, PermissionBitsSurviveASaveThatRecreatesTheFile) {
 
   File f;
   ASSERT_EQ(f.create(path), FileError::None);  // truncating keeps the bits
-  f.close();
+  EXPECT_EQ(f.close(), FileError::None);
   ASSERT_EQ(fileMode(path, mode), FileError::None);
   EXPECT_EQ(mode, 0751u);
 
   // The backup took the old file away: the new one gets its bits whatever the umask.
   ASSERT_EQ(renameFile(path, tmp / "script.BAK"), FileError::None);
   ASSERT_EQ(f.create(path, 0777), FileError::None);
-  f.close();
+  EXPECT_EQ(f.close(), FileError::None);
   ASSERT_EQ(fileMode(path, mode), FileError::None);
   EXPECT_EQ(mode, 0777u);
 

@@ -19,9 +19,10 @@ using quilltest::FileSizeLimit;
 using quilltest::makeFifo;
 using quilltest::openToEveryone;
 
+// The stamp of what path names now; stamp.exists tells whether anything is there.
 FileStamp stampOf(const std::string& path) {
   FileStamp s;
-  fileStamp(path, s);
+  (void)fileStamp(path, s);
   return s;
 }
 
@@ -254,6 +255,21 @@ TEST(ReplaceFile, AFailureAtAnyStepLeavesTheOldFileAndBackupWhole) {
     EXPECT_EQ(slurp(tmp / "f.BAK"), c.op == FileOp::Rename ? "the old text" : "the old backup");
     EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"f.txt", "f.BAK"}));
   }
+}
+
+// The rename took place but its directory did not reach the disk: the save is not
+// confirmed, so it fails, and says what the name holds now.
+TEST(ReplaceFile, ADirectoryThatDoesNotReachTheDiskFailsTheSave) {
+  TempDir tmp;
+  const std::string path = tmp.write("f.txt", "the old text");
+  Faults faults;
+  injectFileFault(FileOp::Sync, FileError::IoError, 1);  // the file's flush, then the directory's
+  SaveResult r = replaceFile(path, "new", tmp / "f.BAK");
+  EXPECT_EQ(r.failure, SaveFailure::Write);
+  EXPECT_EQ(r.error, FileError::IoError);
+  EXPECT_EQ(slurp(path), "new");
+  EXPECT_EQ(slurp(tmp / "f.BAK"), "the old text");
+  EXPECT_TRUE(r.stamp.sameContent(stampOf(path)));
 }
 
 // Written in place, a file whose writing fails gets its old text back.
