@@ -11,7 +11,7 @@
 using TEditorDialog = uint16_t (*)(int dialog, void* info);
 
 // Dialog codes, with the info each one carries. A file name is the editor's std::string
-// (a full path of at most 255 characters, empty for an untitled text).
+// (a full path within the system's limits, empty for an untitled text).
 inline constexpr int edOutOfMemory = 0;     // nullptr
 inline constexpr int edReadError = 1;       // the file name
 inline constexpr int edWriteError = 2;      // the file name

@@ -19,6 +19,11 @@ constexpr char LF = '\n';
 
 bool holdsCrLf(std::string_view text) { return text.find("\r\n") != std::string_view::npos; }
 
+// A name the editor can hold: absolute, and within the system's limits.
+bool isFullPath(const std::string& name) {
+  return !name.empty() && name[0] == '/' && platform::checkPath(name) == platform::FileError::None;
+}
+
 }  // namespace
 
 std::string backupName(const std::string& path) {
@@ -35,8 +40,10 @@ TFileEditor::TFileEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBa
 
 void TFileEditor::openFile(std::string_view name) {
   fileName = platform::fExpand(name);
-  // A longer name could only be opened under a shortened one: it is refused whole.
-  if (fileName.size() > platform::kMaxPathLength) {
+  // A name too long could only be opened under a shortened one, and a relative name
+  // that stays relative (the current directory is gone) under a guessed one: both are
+  // refused whole.
+  if (!isFullPath(fileName)) {
     if (isValid) editorDialog(edReadError, &fileName);
     isValid = false;
     return;
@@ -138,7 +145,7 @@ bool TFileEditor::saveAs() {
   std::string name = fileName;
   if (editorDialog(edSaveAs, &name) == cmCancel) return false;
   name = platform::fExpand(name);
-  if (name.size() > platform::kMaxPathLength) {
+  if (!isFullPath(name)) {
     editorDialog(edCreateError, &name);
     return false;
   }

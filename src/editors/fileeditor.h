@@ -4,7 +4,8 @@
 // heap rewrites the buffer field when the block moves.
 //
 // fileName is empty (untitled) or the full path of the file, as the user named it (a
-// symbolic link stays the link's name), never longer than 255 characters. The editor
+// symbolic link stays the link's name), within the system's limits (files.h: up to
+// 4095 bytes, each name in it up to 255). The editor
 // loads the whole file when it is made and saves it on cmSave and cmSaveAs; every
 // question and every failure goes to the user through editorDialog.
 //
@@ -78,8 +79,9 @@ class TFileEditor : public TEditor {
   platform::FileStamp diskStamp;
 
  private:
-  // Takes the full path of name and loads that file; a name that expands past 255
-  // characters is refused with the read error.
+  // Takes the full path of name and loads that file; a name whose full path is past
+  // the system's limits, or that cannot be made a full path (the current directory is
+  // gone), is refused with the read error.
   void openFile(std::string_view name);
   bool loadFailed(int dialog);
 };

@@ -19,8 +19,8 @@ FileError fromErrno(int e) {
   switch (e) {
     case 0: return FileError::None;
     case ENOENT: return FileError::NotFound;
-    case ENOTDIR:
-    case ELOOP: return FileError::PathNotFound;
+    case ENOTDIR: return FileError::PathNotFound;
+    case ELOOP: return FileError::LinkLoop;
     case EACCES:
     case EPERM: return FileError::AccessDenied;
     case EROFS: return FileError::ReadOnlyDisk;
@@ -83,12 +83,6 @@ FileError keepRegular(int fd, struct stat& st) {
     return result;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return FileError::None;
-}
-
-FileError checkPath(const std::string& path) {
-  if (path.empty() || path.find('\0') != std::string::npos) return FileError::InvalidName;
-  if (path.size() > kMaxPathLength) return FileError::NameTooLong;
   return FileError::None;
 }
 
@@ -195,6 +189,17 @@ bool FileStamp::sameContent(const FileStamp& other) const {
          modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
 }
 
+FileError checkPath(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return FileError::InvalidName;
+  if (path.size() > kMaxPathLength) return FileError::NameTooLong;
+  for (size_t start = 0; start < path.size();) {
+    size_t end = std::min(path.find('/', start), path.size());
+    if (end - start > kMaxNameLength) return FileError::NameTooLong;
+    start = end + 1;
+  }
+  return FileError::None;
+}
+
 FileError fileStamp(const std::string& path, FileStamp& stamp) {
   stamp = FileStamp{};
   if (FileError e = checkPath(path); e != FileError::None) return e;
@@ -221,6 +226,7 @@ const char* fileErrorText(FileError error) {
     case FileError::DiskFull: return "Disk full";
     case FileError::TooManyFiles: return "Too many open files";
     case FileError::CrossDevice: return "Not on the same disk";
+    case FileError::LinkLoop: return "Symbolic links in a loop";
     case FileError::IoError: return "Disk read or write error";
   }
   return "Unknown error";
@@ -293,7 +299,9 @@ FileError File::createTemp(const std::string& beside, std::optional<unsigned> mo
   // ".notes.txt.quill-XXXXXX" says whose it is, should a crash leave it behind; a name
   // too long for that gets the short form.
   std::string stem =
-      parts.dir.size() + leaf.size() + 14 <= kMaxPathLength ? "." + leaf + ".quill-" : std::string(".quill-");
+      leaf.size() + 14 <= kMaxNameLength && parts.dir.size() + leaf.size() + 14 <= kMaxPathLength
+          ? "." + leaf + ".quill-"
+          : std::string(".quill-");
   if (parts.dir.size() + stem.size() + 6 > kMaxPathLength) return FileError::NameTooLong;
   static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   static uint64_t counter = 0;
@@ -542,7 +550,7 @@ FileError resolveLinks(const std::string& path, std::string& target) {
     std::string link(buf, static_cast<size_t>(n));
     p = !link.empty() && link[0] == '/' ? link : fSplit(p).dir + link;
   }
-  return FileError::PathNotFound;
+  return FileError::LinkLoop;
 }
 
 std::string expandHome(std::string_view name, std::string_view home) {

@@ -3,9 +3,10 @@
 //
 // Every operation answers a FileError: FileError::None on success, else what went
 // wrong, which fileErrorText() turns into a short text for a message box. Paths are
-// Linux paths ("/" separates, names are case-sensitive). A path longer than
-// kMaxPathLength characters, or one holding a NUL byte, is refused whole by every
-// operation: nothing is ever done under a shortened name.
+// Linux paths ("/" separates, names are case-sensitive). A path whose names are not
+// all within kMaxNameLength bytes, one longer than kMaxPathLength bytes as a whole, or
+// one holding a NUL byte, is refused whole by every operation: nothing is ever done
+// under a shortened name.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,10 @@
 
 namespace platform {
 
-inline constexpr size_t kMaxPathLength = 255;
+// As Linux has them: a name (a part between "/") of up to 255 bytes, and a whole path
+// that with its terminating NUL fits in PATH_MAX, 4096 bytes.
+inline constexpr size_t kMaxNameLength = 255;
+inline constexpr size_t kMaxPathLength = 4095;
 
 // Laid out by hand: clang-format 14 misreads the attribute of an enum.
 // clang-format off
@@ -28,7 +32,7 @@ enum class [[nodiscard]] FileError : uint8_t {
   PathNotFound,  // a directory on the way does not exist
   AccessDenied,
   ReadOnlyDisk,
-  NameTooLong,  // longer than kMaxPathLength
+  NameTooLong,  // a name longer than kMaxNameLength, or the path than kMaxPathLength
   InvalidName,  // empty, or holds a NUL byte
   IsDirectory,
   NotDirectory,
@@ -38,11 +42,16 @@ enum class [[nodiscard]] FileError : uint8_t {
   DiskFull,
   TooManyFiles,
   CrossDevice,  // a rename between file systems
+  LinkLoop,     // symbolic links that lead round in a circle, or too many of them
   IoError,      // anything else the system reports
 };
 // clang-format on
 
 const char* fileErrorText(FileError error);
+
+// Whether every operation takes path: None, NameTooLong (a name or the whole too long)
+// or InvalidName (empty, or holding a NUL byte).
+FileError checkPath(const std::string& path);
 
 // What a file is on disk: enough to tell whether another program has changed or
 // replaced it since it was read or written, and to give a replacement the same rights.
@@ -95,7 +104,7 @@ class File {
   FileError createNew(const std::string& path, std::optional<unsigned> mode = std::nullopt);
   // Makes a new file of an unused name in the directory of beside, as createNew does;
   // tempPath gets its name, which starts with a dot and holds beside's name where that
-  // fits in kMaxPathLength (NameTooLong when not even a short name fits).
+  // fits in a name (NameTooLong when not even a short name fits in the path).
   FileError createTemp(const std::string& beside, std::optional<unsigned> mode, std::string& tempPath);
   // Opens an existing regular file for writing over its content from the start; the
   // content is kept until it is written over or truncated.
@@ -158,7 +167,7 @@ std::string expandHome(std::string_view name, std::string_view home);
 
 // The name path leads to through symbolic links: path itself when it is no link, else
 // the last name of the chain, a relative link taken in its own link's directory. A link
-// to a name that does not exist yet leads to that name. A loop is PathNotFound.
+// to a name that does not exist yet leads to that name. A loop is LinkLoop.
 FileError resolveLinks(const std::string& path, std::string& target);
 
 // A path split into its directory (up to and including the last "/"), its name and its

@@ -116,6 +116,25 @@ TEST_F(AppFiles, F3OpensTheFileTypedInTheFileDialog) {
   EXPECT_EQ(windows().size(), 2u);
 }
 
+// A path of the longest a name may hold is no limit: in a directory deeper than 255
+// bytes, a file typed by its name in File, Open opens and saves.
+TEST_F(AppFiles, AFileDeepDownOpensByItsNameAndSaves) {
+  const std::string deep = tmp.nest(333);
+  std::ofstream(deep + "/notes.txt") << "deep\n";
+  fs::current_path(deep);
+  startApp();
+  host.pushKey(kbF3);
+  host.pushText("notes.txt\r");
+  host.pushText("still ");
+  host.pushKey(kbF2);
+  at([&] {
+    ASSERT_NE(front(), nullptr);
+    EXPECT_EQ(front()->editor->fileName, deep + "/notes.txt");
+  });
+  runApp();
+  EXPECT_EQ(slurp(deep + "/notes.txt"), "still deep\n");
+}
+
 TEST_F(AppFiles, AFileThatCannotBeReadIsReportedAndNotOpened) {
   tmp.mkdir("folder");
   startApp();
@@ -396,16 +415,17 @@ TEST_F(EditDialogs, TheReplaceDialogAsGiven) {
 TEST_F(EditDialogs, SaveAsNeverWritesPastTheNameItWasGiven) {
   // A name of the longest length comes back whole, and the record of the file dialog
   // around it is never written past.
-  const size_t room = platform::kMaxPathLength - tmp.path().size() - 1;
-  std::string name = tmp / std::string(room, 'n');
-  ASSERT_EQ(name.size(), 255u);
+  const std::string deep = tmp.nest(4000);
+  const std::string longest = deep + "/" + std::string(platform::kMaxPathLength - deep.size() - 1, 'n');
+  std::string name = longest;
+  ASSERT_EQ(name.size(), 4095u);
   startApp();
   uint16_t answer = 0;
   at([&] { answer = doEditDialog(edSaveAs, &name); });
   host.pushKey(kbEnter);
   runApp();
   EXPECT_EQ(answer, cmOK);
-  EXPECT_EQ(name, tmp / std::string(room, 'n'));
+  EXPECT_EQ(name, longest);
 
   struct Guarded {
     TFileDialogRec rec;

@@ -419,21 +419,62 @@ TEST_F(FileEditorTest, ClosingAModifiedTextAsksFirst) {
   EXPECT_FALSE(e->valid(cmQuit));
 }
 
-TEST_F(FileEditorTest, NamesOfUpTo255CharactersAndNoLonger) {
-  const size_t room = platform::kMaxPathLength - tmp.path().size() - 1;
-  if (tmp.path().size() > 200) GTEST_SKIP() << "temporary directory path too long";
-  const std::string longest = tmp / std::string(room, 'n');
-  auto e = open(longest);
-  EXPECT_TRUE(e->valid(cmValid));
-  EXPECT_EQ(e->fileName, longest);
-  type(*e, "fits");
-  ASSERT_TRUE(e->save());
-  EXPECT_EQ(slurp(longest), "fits");
+// A whole path holds up to 4095 bytes and each name in it 255: a file deep down opens
+// and saves (with its backup and temporary file beside it), and a longer name is
+// refused whole, never opened under a shortened one.
+TEST_F(FileEditorTest, LongPathsOpenAndSaveAndLongerNamesAreRefused) {
+  for (size_t depth : {333u, 4000u}) {
+    SCOPED_TRACE(depth);
+    const std::string dir = tmp.nest(depth);
+    const std::string path = dir + "/notes.txt";
+    std::ofstream(path) << "deep\n";
+    auto e = open(path);
+    EXPECT_TRUE(e->valid(cmValid));
+    EXPECT_EQ(e->fileName, path);
+    EXPECT_EQ(textOf(*e), "deep\r\n");
+    type(*e, "still ");
+    ASSERT_TRUE(e->save());
+    EXPECT_EQ(slurp(path), "still deep\n");
+    EXPECT_EQ(slurp(dir + "/notes.BAK"), "deep\n");
+  }
+  const std::string deep = tmp.nest(4000);
+  const std::string longestPath = deep + "/" + std::string(platform::kMaxPathLength - deep.size() - 1, 'p');
+  auto longest = open(longestPath);
+  EXPECT_TRUE(longest->valid(cmValid));
+  type(*longest, "fits");
+  EXPECT_TRUE(longest->save()) << "no backup name fits beside it, and the save says so";
+  EXPECT_EQ(slurp(longestPath), "fits");
 
-  auto tooLong = open(longest + "x");
-  EXPECT_FALSE(tooLong->valid(cmValid));
+  dialogs.calls.clear();
+  for (const std::string& tooLong : {tmp / std::string(256, 'n'), longestPath + "x"}) {
+    auto e = open(tooLong);
+    EXPECT_FALSE(e->valid(cmValid));
+    EXPECT_EQ(dialogs.codes().back(), edReadError);
+    EXPECT_EQ(dialogs.names.back(), tooLong) << "the name is reported whole";
+  }
+}
+
+// With the current directory removed, a relative name has no full path: it is refused
+// rather than opened under a name taken anywhere else.
+TEST_F(FileEditorTest, WithTheCurrentDirectoryGoneARelativeNameIsRefused) {
+  const fs::path saved = fs::current_path();
+  const std::string gone = tmp.mkdir("gone");
+  fs::current_path(gone);
+  fs::remove(gone);
+  auto e = open("notes.txt");
+  fs::current_path(saved);
+  EXPECT_FALSE(e->valid(cmValid));
   EXPECT_EQ(dialogs.codes(), (std::vector<int>{edReadError}));
-  EXPECT_EQ(dialogs.names[0], longest + "x") << "the name is reported whole";
+  EXPECT_EQ(dialogs.names[0], "notes.txt");
+}
+
+TEST_F(FileEditorTest, ASymbolicLinkLoopIsRefusedWithTheReadError) {
+  fs::create_symlink("b", tmp / "a");
+  fs::create_symlink("a", tmp / "b");
+  auto e = open(tmp / "a");
+  EXPECT_FALSE(e->valid(cmValid));
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edReadError}));
+  EXPECT_TRUE(fs::is_symlink(tmp / "a"));
 }
 
 TEST_F(FileEditorTest, EditingGrowsAndShrinksTheBlockAndUndoRestoresAcrossIt) {

@@ -53,7 +53,7 @@ TEST(ResolveLinks, FollowsTheChainToTheFileItNames) {
       {tmp / "sub/up", FileError::None, tmp / "sub/../sub/real.txt"},
       {tmp / "dangling", FileError::None, tmp / "sub/missing.txt"},
       {tmp / "none.txt", FileError::None, tmp / "none.txt"},
-      {tmp / "loop1", FileError::PathNotFound, ""},
+      {tmp / "loop1", FileError::LinkLoop, ""},
   };
   for (const Case& c : cases) {
     std::string target;
