@@ -26,6 +26,13 @@ inline constexpr int edReplacePrompt = 10;  // the cursor's screen cell: column 
 // Another program changed or replaced the file since it was loaded or saved: cmYes
 // overwrites it, any other answer leaves it and the save is not made.
 inline constexpr int edFileChanged = 11;  // the file name
+// The name leads through a symbolic link made or changed since the file was loaded or
+// saved: info points to two strings, the file name and where the link leads now. cmYes
+// saves there; any other answer leaves everything and the save is not made.
+inline constexpr int edLinkChanged = 12;
+// The text is saved, but the backup asked for could not be made: info points to two
+// strings, the file name and why not.
+inline constexpr int edBackupFailed = 13;
 
 // Answers cmCancel to everything.
 uint16_t defEditorDialog(int dialog, void* info);

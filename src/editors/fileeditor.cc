@@ -85,6 +85,8 @@ bool TFileEditor::loadFailed(int dialog) {
 bool TFileEditor::loadFile() {
   lineEnds = LineEnds::Unix;
   diskStamp = {};
+  // A loop is refused by the open below.
+  if (platform::resolveLinks(fileName, diskTarget) != platform::FileError::None) diskTarget = fileName;
   platform::File file;
   const platform::FileError opened = file.openRead(fileName);
   // Only a file that is not there is a new one; any other failure keeps the editor
@@ -153,11 +155,18 @@ bool TFileEditor::saveAs() {
   // file in the reports of the save meanwhile.
   std::string oldName = std::exchange(fileName, name);
   platform::FileStamp oldStamp = diskStamp;
-  if (fileName != oldName) diskStamp = {};
+  std::string oldTarget = diskTarget;
+  // A name newly chosen has no version of its own yet: what is there is asked about,
+  // and so is a link there, with where it leads.
+  if (fileName != oldName) {
+    diskStamp = {};
+    diskTarget = fileName;
+  }
   const bool saved = saveFile();
   if (!saved || isClipboard()) {
     fileName = std::move(oldName);
     diskStamp = oldStamp;
+    diskTarget = std::move(oldTarget);
   }
   if (saved && !isClipboard()) message(owner, evBroadcast, cmUpdateTitle, nullptr);
   return saved;
@@ -179,8 +188,15 @@ bool TFileEditor::saveFile() {
     editorDialog(edCreateError, &fileName);
     return false;
   }
-  // Another program's version is not overwritten unasked.
-  if (!onDisk.sameContent(diskStamp) && editorDialog(edFileChanged, &fileName) != cmYes) return false;
+  // The name leads through a link made or changed since: nothing is written through it
+  // unasked, and the question says where it leads. Else another program's version is
+  // not overwritten unasked.
+  if (target != fileName && target != diskTarget) {
+    std::string names[2] = {fileName, target};
+    if (editorDialog(edLinkChanged, names) != cmYes) return false;
+  } else if (!onDisk.sameContent(diskStamp) && editorDialog(edFileChanged, &fileName) != cmYes) {
+    return false;
+  }
 
   const std::string backup =
       (editorFlags & efBackupFiles) && onDisk.exists ? backupName(target) : std::string();
@@ -191,8 +207,13 @@ bool TFileEditor::saveFile() {
     editorDialog(result.failure == platform::SaveFailure::Create ? edCreateError : edWriteError, &fileName);
     return false;
   }
+  diskTarget = target;
   modified = false;
   update(ufUpdate);
+  if (result.backupError != platform::FileError::None) {
+    std::string report[2] = {fileName, platform::fileErrorText(result.backupError)};
+    editorDialog(edBackupFailed, report);
+  }
   return true;
 }
 

@@ -23,9 +23,12 @@
 // (platform/filesave.h), so a failure at any moment leaves the old file whole and the
 // text modified. What may not be written is refused with the create error before
 // anything on disk is touched; a file another program changed or replaced since it was
-// loaded or saved is overwritten only when the user says so; with efBackupFiles the
-// version on disk before the save ends up under the backup name. The text stops being
-// modified only once the save succeeded.
+// loaded or saved is overwritten only when the user says so, and a name that has since
+// become a symbolic link (or one that leads elsewhere now) is written through only when
+// the user says so to a question naming where it leads; with efBackupFiles the version
+// on disk before the save ends up under the backup name, and a backup that could not be
+// made is reported once the text is saved. The text stops being modified only once the
+// save succeeded.
 
 #include <string>
 #include <string_view>
@@ -75,8 +78,11 @@ class TFileEditor : public TEditor {
   std::string fileName;
   enum class LineEnds : uint8_t { Unix, Dos };
   LineEnds lineEnds = LineEnds::Unix;
-  // The file as it was when loaded or last saved (exists false: there was none).
+  // The file as it was when loaded or last saved (exists false: there was none), and
+  // the name the editor's name led to then through symbolic links (the name itself when
+  // it is no link).
   platform::FileStamp diskStamp;
+  std::string diskTarget;
 
  private:
   // Takes the full path of name and loads that file; a name whose full path is past

@@ -103,8 +103,9 @@ class File {
   // exactly the given permission bits, or the usual ones without.
   FileError createNew(const std::string& path, std::optional<unsigned> mode = std::nullopt);
   // Makes a new file of an unused name in the directory of beside, as createNew does;
-  // tempPath gets its name, which starts with a dot and holds beside's name where that
-  // fits in a name (NameTooLong when not even a short name fits in the path).
+  // tempPath gets its name, ".NAME.quill-" and six letters or digits for beside's NAME
+  // where that fits in a name, else ".quill-" and the six (NameTooLong when not even
+  // that fits in the path). The file stays locked (flock) while it is open.
   FileError createTemp(const std::string& beside, std::optional<unsigned> mode, std::string& tempPath);
   // Opens an existing regular file for writing over its content from the start; the
   // content is kept until it is written over or truncated.
@@ -144,6 +145,17 @@ FileError renameFile(const std::string& from, const std::string& to);
 FileError linkFile(const std::string& existing, const std::string& newName);
 // Makes the names in a directory (a rename, a new file) survive a crash.
 FileError syncDirectory(const std::string& dir);
+// Gives an existing file a second name beside it, a free name of the same form as
+// createTemp's (a hard link); tempPath gets it.
+FileError linkTemp(const std::string& existing, std::string& tempPath);
+// Removes what a save killed on the way (SIGKILL, a power cut) left beside the file:
+// the temporary files of the form createTemp gives for that file's name (not the short
+// form, which names no file), that are plain files of this process's user and that no
+// save in progress holds open (createTemp's files stay locked until they are closed).
+void removeLeftoverTemps(const std::string& beside);
+
+// The user this process acts as (its effective user id).
+unsigned processUser();
 
 // Whether this process may write the file (by its effective rights): None, or what
 // would stop it (AccessDenied, ReadOnlyDisk...).
@@ -208,10 +220,12 @@ bool matchWildcard(std::string_view pattern, std::string_view name);
 // above fail the way a full disk, a file-size limit or a failing disk makes them fail.
 // Sync is a file's flush and a directory's alike.
 enum class FileOp : uint8_t { Create, Write, Sync, Close, Rename, Link };
-// The next call of op after `after` more successful ones fails once with error; for
-// Write, the write that reaches `after` more bytes stops there and fails, as a write to
-// a disk that runs full does. One fault per op at a time.
-void injectFileFault(FileOp op, FileError error, uint64_t after = 0);
+// The next call of op after `after` more successful ones fails with error, and so do
+// the times - 1 calls after it (kEveryCall: all of them, until cleared); for Write,
+// the write that reaches `after` more bytes stops there and fails, as a write to a disk
+// that runs full does. One fault per op at a time.
+inline constexpr uint64_t kEveryCall = UINT64_MAX;
+void injectFileFault(FileOp op, FileError error, uint64_t after = 0, uint64_t times = 1);
 void clearFileFaults();
 
 }  // namespace platform

@@ -6,11 +6,16 @@
 namespace platform {
 namespace {
 
-SaveResult failed(SaveFailure failure, FileError error) { return {failure, error, {}}; }
+SaveResult failed(SaveFailure failure, FileError error) { return {failure, error, {}, FileError::None}; }
 
 // Removes a file that only this save made. Should that fail, the file is left as it
 // is: it holds a copy of a text, and the save's outcome does not depend on it.
 void dropTemp(const std::string& path) { (void)deleteFile(path); }
+
+std::string directoryOf(const std::string& path) {
+  const std::string dir = fSplit(path).dir;
+  return dir.empty() ? "." : dir;
+}
 
 FileError writeText(File& file, std::string_view text) {
   size_t written = 0;
@@ -41,12 +46,34 @@ FileError copyContent(const std::string& from, File& to) {
   return to.truncate(total);
 }
 
-// A new file at path holding a copy of source, on the disk.
+// A new file holding a copy of source, on the disk.
 FileError writeCopy(const std::string& source, File& copy) {
   FileStamp ignored;
   FileError e = copyContent(source, copy);
   if (e == FileError::None) return finish(copy, ignored);
   copy.abandon();
+  return e;
+}
+
+// Whether a file that exists may not be replaced by another of this user's even though
+// the directory takes new files: in a sticky directory (the system's temporary one) only
+// the owners of the file or the directory may, so another user's file there is
+// written in place.
+bool keptByItsOwner(const std::string& path, const FileStamp& old) {
+  FileStamp dir;
+  const unsigned user = processUser();
+  return user != 0 && old.owner != user && fileStamp(directoryOf(path), dir) == FileError::None &&
+         (dir.mode & 01000) != 0 && dir.owner != user;
+}
+
+// The old version of a file that keeps its name until the rename: a second name for
+// it, made under a temporary name and put in place in one step, so that the previous
+// backup stays until the new one replaces it.
+FileError linkBackup(const std::string& path, const std::string& backup) {
+  std::string temp;
+  if (FileError e = linkTemp(path, temp); e != FileError::None) return e;
+  FileError e = renameFile(temp, backup);
+  if (e != FileError::None) dropTemp(temp);
   return e;
 }
 
@@ -69,13 +96,12 @@ SaveResult replaceByRename(File& temp, const std::string& tempPath, const std::s
     dropTemp(tempPath);
     return failed(SaveFailure::Write, e);
   }
+  FileError backupError = FileError::None;
   bool movedToBackup = false;
-  if (!backup.empty()) {
-    // An older backup that cannot be removed makes the link fail, and the rename below
-    // then replaces it.
-    (void)deleteFile(backup);
-    if (linkFile(path, backup) != FileError::None)
-      movedToBackup = renameFile(path, backup) == FileError::None;
+  if (!backup.empty() && (backupError = linkBackup(path, backup)) != FileError::None) {
+    // Where the file system has no hard links, the old file itself takes the backup name.
+    movedToBackup = renameFile(path, backup) == FileError::None;
+    if (movedToBackup) backupError = FileError::None;
   }
   e = renameFile(tempPath, path);
   if (e != FileError::None) {
@@ -85,27 +111,38 @@ SaveResult replaceByRename(File& temp, const std::string& tempPath, const std::s
     return failed(SaveFailure::Write, e);
   }
   // The new name reaches the disk only with its directory.
-  if (e = syncDirectory(fSplit(path).dir.empty() ? "." : fSplit(path).dir); e != FileError::None)
-    return {SaveFailure::Write, e, stamp};
-  return {SaveFailure::None, FileError::None, stamp};
+  if (e = syncDirectory(directoryOf(path)); e != FileError::None)
+    return {SaveFailure::Write, e, stamp, backupError};
+  return {SaveFailure::None, FileError::None, stamp, backupError};
+}
+
+// A copy of the old text of a file about to be written in place, made under a temporary
+// name beside backup and then given the backup name, so that a backup that cannot be
+// made leaves the previous one as it was.
+FileError copyToBackup(const std::string& path, const std::string& backup, const FileStamp& old) {
+  File copy;
+  std::string copyPath;
+  FileError e = copy.createTemp(backup, old.mode, copyPath);
+  if (e != FileError::None) return e;
+  e = writeCopy(path, copy);
+  if (e == FileError::None) e = renameFile(copyPath, backup);
+  if (e != FileError::None) dropTemp(copyPath);
+  return e;
 }
 
 // Where the old text of a file written in place is kept meanwhile: the backup name, or a
 // private temporary copy beside the file or in the temporary directory. Answers the
-// copy's name, or an empty one when no copy could be made.
+// copy's name, or an empty one when no copy could be made; backupError says why a
+// backup asked for was not made.
 std::string keepOldText(const std::string& path, const std::string& backup, const FileStamp& old,
-                        bool& isBackup) {
+                        bool& isBackup, FileError& backupError) {
   isBackup = false;
+  backupError = FileError::None;
   if (!backup.empty()) {
-    // One that cannot be removed makes the new one fail to be made, below.
-    (void)deleteFile(backup);
-    File copy;
-    if (copy.createNew(backup, old.mode) == FileError::None) {
-      if (writeCopy(path, copy) == FileError::None) {
-        isBackup = true;
-        return backup;
-      }
-      dropTemp(backup);
+    backupError = copyToBackup(path, backup, old);
+    if (backupError == FileError::None) {
+      isBackup = true;
+      return backup;
     }
   }
   const char* tmp = std::getenv("TMPDIR");
@@ -124,8 +161,12 @@ std::string keepOldText(const std::string& path, const std::string& backup, cons
 SaveResult replaceInPlace(const std::string& path, std::string_view text, const std::string& backup,
                           const FileStamp& old) {
   bool isBackup = false;
-  const std::string kept = keepOldText(path, backup, old, isBackup);
-  if (kept.empty()) return failed(SaveFailure::Create, FileError::AccessDenied);
+  FileError backupError = FileError::None;
+  const std::string kept = keepOldText(path, backup, old, isBackup, backupError);
+  // Nothing is written over a text that has no copy.
+  if (kept.empty())
+    return failed(SaveFailure::Create,
+                  backupError != FileError::None ? backupError : FileError::AccessDenied);
   auto dropCopy = [&] {
     if (!isBackup) dropTemp(kept);
   };
@@ -145,7 +186,7 @@ SaveResult replaceInPlace(const std::string& path, std::string_view text, const 
   }
   if (e == FileError::None) {
     dropCopy();
-    return {SaveFailure::None, FileError::None, stamp};
+    return {SaveFailure::None, FileError::None, stamp, backupError};
   }
   // The old text goes back; should even that fail, its copy stays where it is.
   File restore;
@@ -169,10 +210,13 @@ SaveResult replaceFile(const std::string& path, std::string_view text, const std
   FileError e = fileStamp(path, old);
   if (e != FileError::None && e != FileError::NotFound) return failed(SaveFailure::Create, e);
   if (e = mayReplace(path, old); e != FileError::None) return failed(SaveFailure::Create, e);
+  // What earlier saves of this file left when they were killed goes first.
+  removeLeftoverTemps(path);
   // Only an existing file has a version to keep, and never under its own name.
   const std::string oldBackup = old.exists && backup != path ? backup : std::string();
 
-  if (old.exists && old.links > 1) return replaceInPlace(path, text, oldBackup, old);
+  if (old.exists && (old.links > 1 || keptByItsOwner(path, old)))
+    return replaceInPlace(path, text, oldBackup, old);
   File temp;
   std::string tempPath;
   e = temp.createTemp(path, old.exists ? std::optional<unsigned>(old.mode) : std::nullopt, tempPath);

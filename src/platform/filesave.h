@@ -6,13 +6,21 @@
 // error at any point leaves the old file or the new one whole, never a mixture. The
 // replacement gets the old file's permission bits and, as far as the process may set
 // them, its owner and group. With a backup name, the old version ends up under it (a
-// hard link made before the rename; where the file system has none, the old file is
-// renamed to it just before the new one takes its place).
+// hard link made before the rename, put in place over the previous backup in one step;
+// where the file system has none, the old file is renamed to it just before the new one
+// takes its place). A backup that cannot be made does not stop the save, and the result
+// says so.
 //
-// A file with several hard links, or in a directory where no new file can be made, is
-// written in place instead, so that every name keeps seeing it: its old text first goes
-// under the backup name (or, without one, into a temporary copy), and should writing
-// fail, the old text is written back from there.
+// A file with several hard links, in a directory where no new file can be made, or of
+// another user in a sticky directory (the system's temporary one, where only the owner
+// may replace it) is written in place instead, so that every name keeps seeing it. That
+// happens only once its old text is safe: under the backup name, or else in a private
+// temporary copy beside it or in the temporary directory; should no copy be made, the
+// save fails and the file is untouched. Should writing fail, the old text is written
+// back from the copy.
+//
+// Each save first removes what earlier saves of the same file left behind when they
+// were killed on the way (removeLeftoverTemps, files.h).
 //
 // Links: replaceFile works on the file itself; resolveLinks (files.h) finds the file a
 // symbolic link leads to, so that the link stays a link and its target gets the text.
@@ -42,11 +50,13 @@ struct SaveResult {
   SaveFailure failure = SaveFailure::None;
   FileError error = FileError::None;
   FileStamp stamp;  // what the name now holds when the new text took it (exists: it did)
+  // A backup was asked for and not made: why (None otherwise). The save went on.
+  FileError backupError = FileError::None;
 };
 
 // Gives the file at path (a regular file or a free name, not a link) the content text.
 // backup, when not empty, is the name the old version is to keep (only a file that
-// exists has one); failing to make it does not stop the save.
+// exists has one); failing to make it does not stop the save (backupError).
 SaveResult replaceFile(const std::string& path, std::string_view text, const std::string& backup);
 
 }  // namespace platform

@@ -297,12 +297,21 @@ TEST_F(EditDialogs, EveryBoxShowsItsTextWithTheFileNameInFull) {
       {edSaveUntitled, "Save untitled file?", "Information", "Yes No Cancel"},
       {edSearchFailed, "Search string not found.", "Error", "OK"},
       {edFileChanged, name + " has been changed on disk. Overwrite?", "Warning", "Yes No"},
+      // These two carry a second text after the name.
+      {edLinkChanged, name + " is now a link to /etc/motd. Overwrite?", "Warning", "Yes No"},
+      {edBackupFailed, name + " is saved. Its backup could not be made: Disk full.", "Warning", "OK"},
   };
+  std::string linked[2] = {name, "/etc/motd"};
+  std::string unbacked[2] = {name, "Disk full"};
   startApp();
   for (const Case& c : cases) {
     uint16_t answer = 0;
     at([&] {
-      answer = doEditDialog(c.code, c.code == edOutOfMemory || c.code == edSearchFailed ? nullptr : &name);
+      void* info = c.code == edOutOfMemory || c.code == edSearchFailed ? nullptr
+                   : c.code == edLinkChanged                           ? static_cast<void*>(linked)
+                   : c.code == edBackupFailed                          ? static_cast<void*>(unbacked)
+                                                                       : static_cast<void*>(&name);
+      answer = doEditDialog(c.code, info);
     });
     at([&] {
       SCOPED_TRACE(c.code);

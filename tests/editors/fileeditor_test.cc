@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -285,6 +286,84 @@ TEST_F(FileEditorTest, ASymbolicLinkStaysALinkAndItsTargetGetsTheText) {
   EXPECT_EQ(slurp(tmp / "real/notes.BAK"), "old\n");
 }
 
+// A name that became a symbolic link since the load, or a link that leads elsewhere
+// now, is written through only when the user says so to a question that names where it
+// leads; No leaves everything.
+TEST_F(FileEditorTest, ALinkMadeOrChangedSinceTheLoadIsFollowedOnlyWhenTheUserSaysSo) {
+  const std::string elsewhere = tmp.write("elsewhere.txt", "someone else's\n");
+  const std::string other = tmp.write("other.txt", "another\n");
+  fs::create_symlink("other.txt", tmp / "link.txt");
+  struct Case {
+    const char* what;
+    std::string name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a file made a link", tmp.write("plain.txt", "mine\n"),
+       [&] {
+         fs::remove(tmp / "plain.txt");
+         fs::create_symlink(elsewhere, tmp / "plain.txt");
+       }},
+      {"a link pointed elsewhere", tmp / "link.txt",
+       [&] {
+         fs::remove(tmp / "link.txt");
+         fs::create_symlink(elsewhere, tmp / "link.txt");
+       }},
+      {"a new name made a link", tmp / "new.txt", [&] { fs::create_symlink(elsewhere, tmp / "new.txt"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto e = open(c.name);
+    type(*e, "typed ");
+    c.change();
+    dialogs.calls.clear(), dialogs.names.clear();
+    std::string leadsTo;
+    dialogs.respond = [&leadsTo](int dialog, void* info) -> uint16_t {
+      if (dialog == edLinkChanged) leadsTo = static_cast<const std::string*>(info)[1];
+      return cmNo;
+    };
+    EXPECT_FALSE(e->save());
+    ASSERT_EQ(dialogs.codes(), (std::vector<int>{edLinkChanged}));
+    EXPECT_EQ(dialogs.names[0], c.name);
+    EXPECT_EQ(leadsTo, elsewhere);
+    EXPECT_TRUE(e->modified);
+    EXPECT_EQ(slurp(elsewhere), "someone else's\n");
+    EXPECT_EQ(slurp(other), "another\n");
+
+    dialogs.respond = nullptr;
+    dialogs.answer = cmYes;
+    ASSERT_TRUE(e->save());
+    EXPECT_TRUE(fs::is_symlink(c.name));
+    EXPECT_EQ(slurp(elsewhere).substr(0, 6), "typed ");
+    // Where it leads is the editor's file now: the next save asks nothing.
+    dialogs.calls.clear();
+    type(*e, "x");
+    ASSERT_TRUE(e->save());
+    EXPECT_TRUE(dialogs.calls.empty());
+    tmp.write("elsewhere.txt", "someone else's\n");
+  }
+}
+
+// The save went on without its backup: the user hears of it once the text is saved.
+TEST_F(FileEditorTest, ASaveWithoutItsBackupSaysSo) {
+  const std::string path = tmp.write("f.txt", "old\n");
+  auto e = open(path);
+  type(*e, "new ");
+  platform::injectFileFault(platform::FileOp::Link, platform::FileError::AccessDenied);
+  platform::injectFileFault(platform::FileOp::Rename, platform::FileError::AccessDenied);
+  std::string reason;
+  dialogs.respond = [&reason](int dialog, void* info) -> uint16_t {
+    if (dialog == edBackupFailed) reason = static_cast<const std::string*>(info)[1];
+    return cmOK;
+  };
+  ASSERT_TRUE(e->save());
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edBackupFailed}));
+  EXPECT_EQ(dialogs.names[0], path);
+  EXPECT_EQ(reason, "Access denied");
+  EXPECT_FALSE(e->modified);
+  EXPECT_EQ(slurp(path), "new old\n");
+}
+
 TEST_F(FileEditorTest, HardLinkedNamesAllSeeTheSavedText) {
   const std::string path = tmp.write("a.txt", "shared\n");
   fs::create_hard_link(path, tmp / "b.txt");
@@ -439,11 +518,14 @@ TEST_F(FileEditorTest, LongPathsOpenAndSaveAndLongerNamesAreRefused) {
   }
   const std::string deep = tmp.nest(4000);
   const std::string longestPath = deep + "/" + std::string(platform::kMaxPathLength - deep.size() - 1, 'p');
+  std::ofstream(longestPath) << "old";
   auto longest = open(longestPath);
   EXPECT_TRUE(longest->valid(cmValid));
-  type(*longest, "fits");
-  EXPECT_TRUE(longest->save()) << "no backup name fits beside it, and the save says so";
-  EXPECT_EQ(slurp(longestPath), "fits");
+  type(*longest, "fits ");
+  dialogs.calls.clear();
+  EXPECT_TRUE(longest->save());
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edBackupFailed})) << "no backup name fits beside it";
+  EXPECT_EQ(slurp(longestPath), "fits old");
 
   dialogs.calls.clear();
   for (const std::string& tooLong : {tmp / std::string(256, 'n'), longestPath + "x"}) {

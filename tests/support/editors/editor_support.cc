@@ -121,7 +121,9 @@ DialogRecorder::DialogRecorder(uint16_t anAnswer)
   editorDialog = [](int dialog, void* info) -> uint16_t {
     DialogRecorder& r = *activeRecorder;
     r.calls.emplace_back(dialog, info);
-    const bool named = (dialog >= edReadError && dialog <= edSaveAs) || dialog == edFileChanged;
+    // The codes whose info is the file name, or begins with it.
+    const bool named = (dialog >= edReadError && dialog <= edSaveAs) || dialog == edFileChanged ||
+                       dialog == edLinkChanged || dialog == edBackupFailed;
     r.names.push_back(named && info ? *static_cast<std::string*>(info) : std::string());
     return r.respond ? r.respond(dialog, info) : r.answer;
   };
