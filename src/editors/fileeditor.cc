@@ -217,32 +217,52 @@ bool TFileEditor::saveFile() {
   return true;
 }
 
+std::string rescueName(std::string_view leaf, int n) {
+  const std::string suffix = n == 0 ? std::string(".save") : ".save" + std::to_string(n);
+  if (leaf.size() + suffix.size() <= platform::kMaxNameLength) return std::string(leaf) + suffix;
+  // Too long for a name: the middle goes, never a character cut in two.
+  constexpr std::string_view gap = "...";
+  const size_t room = platform::kMaxNameLength - suffix.size() - gap.size();
+  auto continuation = [&leaf](size_t at) { return (static_cast<unsigned char>(leaf[at]) & 0xC0) == 0x80; };
+  size_t head = room / 2;
+  while (head > 0 && continuation(head)) --head;
+  size_t tail = leaf.size() - (room - room / 2);
+  while (tail < leaf.size() && continuation(tail)) ++tail;
+  return std::string(leaf.substr(0, head)) + std::string(gap) + std::string(leaf.substr(tail)) + suffix;
+}
+
 std::string TFileEditor::saveRescueCopy() {
-  const std::string text = fileText();
+  platform::Platform& host = platform::host();
   const platform::PathParts parts = platform::fSplit(fileName);
   const std::string leaf = fileName.empty() ? "quill" : parts.name + parts.ext;
-  std::vector<std::string> places{fileName.empty() ? platform::fExpand("quill.save") : fileName + ".save"};
-  if (auto home = platform::host().getEnv("HOME"); home && !home->empty())
-    places.push_back(*home + "/" + leaf + ".save");
-  // A private file stays as private as it was.
+  auto withSlash = [](std::string dir) { return dir.empty() || dir.back() == '/' ? dir : dir + "/"; };
+  // Beside the file, the current directory (unless it is gone), home, and last the
+  // temporary directory, so that some place takes it.
+  std::vector<std::string> places;
+  if (!fileName.empty()) places.push_back(parts.dir);
+  if (std::string cwd; platform::currentDirectory(cwd) == platform::FileError::None)
+    places.push_back(withSlash(cwd));
+  if (auto home = host.getEnv("HOME"); home && !home->empty() && (*home)[0] == '/')
+    places.push_back(withSlash(*home));
+  const auto tmp = host.getEnv("TMPDIR");
+  const std::string tmpDir = withSlash(tmp && !tmp->empty() && (*tmp)[0] == '/' ? *tmp : "/tmp");
+  places.push_back(tmpDir);
+
+  const std::string text = fileText();
+  // A private file stays as private as it was, and nothing is left readable by others
+  // in the temporary directory.
   const std::optional<unsigned> mode =
       diskStamp.exists ? std::optional<unsigned>(diskStamp.mode & 0777) : std::nullopt;
+  std::vector<std::string> tried;
   for (const std::string& place : places) {
-    for (int n = 0; n < 1000; ++n) {
-      std::string name = n == 0 ? place : place + std::to_string(n);
-      platform::File file;
-      platform::FileError e = file.createNew(name, mode);
-      if (e == platform::FileError::Exists) continue;
-      if (e != platform::FileError::None) break;  // this place takes nothing
-      size_t written = 0;
-      e = file.write(text.data(), text.size(), written);
-      if (e == platform::FileError::None) e = file.sync();
-      platform::FileError closed = file.close();
-      if (e == platform::FileError::None && closed == platform::FileError::None) return name;
-      // A cut copy is no rescue; should it stay, it is no worse than none.
-      (void)platform::deleteFile(name);
-      break;
-    }
+    if (std::find(tried.begin(), tried.end(), place) != tried.end()) continue;
+    tried.push_back(place);
+    std::string written;
+    if (platform::writeNewFile(
+            place, [&leaf](int n) { return rescueName(leaf, n); }, text,
+            place == tmpDir ? std::optional<unsigned>(mode.value_or(0600) & 0700) : mode,
+            written) == platform::FileError::None)
+      return written;
   }
   return {};
 }

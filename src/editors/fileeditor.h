@@ -65,11 +65,12 @@ class TFileEditor : public TEditor {
   // once the save succeeded. The clipboard writes its text and stays untitled.
   bool saveAs();
   bool saveFile();
-  // After a hang-up: writes the text, in the file's line ends, to a new file beside the
-  // file named after it with ".save" (".save1", ".save2"... when that is taken), an
-  // untitled text to "quill.save" in the current directory; when that directory takes
-  // nothing, in $HOME. Nothing is asked. Answers the name written, or "" when no place
-  // took the text.
+  // After a hang-up: writes the text, in the file's line ends, to a new file named
+  // after the file's with ".save" (".save1", ".save2"... when that is taken; an
+  // untitled text "quill.save"), whole or not at all, never over another file. The
+  // places, in order, until one takes it: beside the file, the current directory, $HOME,
+  // the temporary directory ($TMPDIR or /tmp, readable by the user alone). Nothing is
+  // asked. Answers the name written, or "" when no place took the text.
   std::string saveRescueCopy();
 
   // The whole text as the file holds it: CR LF made LF again in a Unix file.
@@ -91,6 +92,11 @@ class TFileEditor : public TEditor {
   void openFile(std::string_view name);
   bool loadFailed(int dialog);
 };
+
+// The name of a rescue copy of the file named leaf: leaf and ".save", then ".save1",
+// ".save2"... for n = 1, 2...; a name too long for the system loses the middle of leaf
+// (to "..."), between whole characters.
+std::string rescueName(std::string_view leaf, int n);
 
 // The name that keeps the previous version of a file: the name up to the last "." of its
 // last part, plus ".BAK" (".profile" gives ".profile.BAK").

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -485,6 +486,20 @@ FileError linkFile(const std::string& existing, const std::string& newName) {
   if (FileError e = checkPath(newName); e != FileError::None) return e;
   if (FileError e; failsNow(FileOp::Link, e)) return e;
   if (::link(existing.c_str(), newName.c_str()) != 0) return fileError(errno, newName);
+  return FileError::None;
+}
+
+FileError renameNoReplace(const std::string& from, const std::string& to) {
+  if (FileError e = checkPath(from); e != FileError::None) return e;
+  if (FileError e = checkPath(to); e != FileError::None) return e;
+  if (FileError e; failsNow(FileOp::Rename, e)) return e;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return FileError::None;
+  if (errno != EINVAL && errno != ENOSYS) return errno == EEXIST ? FileError::Exists : fileError(errno, to);
+  if (::link(from.c_str(), to.c_str()) != 0)
+    return errno == EEXIST ? FileError::Exists : fileError(errno, to);
+  // The text is under both names now; the temporary one going is only tidiness.
+  (void)::unlink(from.c_str());
   return FileError::None;
 }
 

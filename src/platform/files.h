@@ -143,6 +143,9 @@ FileError deleteFile(const std::string& path);
 FileError renameFile(const std::string& from, const std::string& to);
 // Gives an existing file a second name (a hard link); the new name must be free.
 FileError linkFile(const std::string& existing, const std::string& newName);
+// Moves a file to a name that must be free: Exists when it is taken, which is left as
+// it was. (Where the file system cannot say so in one step, through a hard link.)
+FileError renameNoReplace(const std::string& from, const std::string& to);
 // Makes the names in a directory (a rename, a new file) survive a crash.
 FileError syncDirectory(const std::string& dir);
 // Gives an existing file a second name beside it, a free name of the same form as

@@ -226,4 +226,38 @@ SaveResult replaceFile(const std::string& path, std::string_view text, const std
   return failed(SaveFailure::Create, e);
 }
 
+FileError writeNewFile(const std::string& dir, const std::function<std::string(int)>& nameFor,
+                       std::string_view text, std::optional<unsigned> mode, std::string& path) {
+  const std::string first = dir + nameFor(0);
+  if (FileError e = checkPath(first); e != FileError::None) return e;
+  // What an earlier write of the same name left when it was killed goes first.
+  removeLeftoverTemps(first);
+  File temp;
+  std::string tempPath;
+  FileStamp ignored;
+  if (FileError e = temp.createTemp(first, mode, tempPath); e != FileError::None) return e;
+  FileError e = writeText(temp, text);
+  if (e == FileError::None) {
+    e = finish(temp, ignored);
+  } else {
+    temp.abandon();
+  }
+  for (int n = 0; e == FileError::None && n < 1000; ++n) {
+    const std::string name = nameFor(n);
+    if (name.empty()) break;
+    e = renameNoReplace(tempPath, dir + name);
+    if (e == FileError::Exists) {
+      e = FileError::None;
+      continue;
+    }
+    if (e != FileError::None) break;
+    path = dir + name;
+    // The name is in place; a directory that does not confirm it has no surer place.
+    (void)syncDirectory(directoryOf(path));
+    return FileError::None;
+  }
+  dropTemp(tempPath);
+  return e == FileError::None ? FileError::Exists : e;
+}
+
 }  // namespace platform

@@ -25,6 +25,8 @@
 // Links: replaceFile works on the file itself; resolveLinks (files.h) finds the file a
 // symbolic link leads to, so that the link stays a link and its target gets the text.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +55,15 @@ struct SaveResult {
   // A backup was asked for and not made: why (None otherwise). The save went on.
   FileError backupError = FileError::None;
 };
+
+// Writes text to a new file in dir (ending in "/") under the first of the names
+// nameFor(0), nameFor(1)... (up to 1000) that is free, whole or not at all: a temporary
+// file beside it reaches the disk first and then takes the name, never replacing a
+// file. With a mode, the file has exactly those permission bits. path gets the name
+// written; an empty name from nameFor, or a directory that takes no file, ends the
+// tries with the error.
+FileError writeNewFile(const std::string& dir, const std::function<std::string(int)>& nameFor,
+                       std::string_view text, std::optional<unsigned> mode, std::string& path);
 
 // Gives the file at path (a regular file or a free name, not a link) the content text.
 // backup, when not empty, is the name the old version is to keep (only a file that

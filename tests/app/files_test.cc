@@ -549,3 +549,22 @@ TEST_F(AppFiles, AHangUpWritesEveryModifiedTextToARescueFileAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever bytes a name holds, its report is one line, and no byte of it reaches the
+// terminal as a command: control characters show in caret form.
+TEST_F(AppFiles, TheReportNamesEachTextOnALineOfItsOwnWhateverTheNameHolds) {
+  const std::string odd = "line\nend\x1b[31m.txt";
+  tmp.write(odd, "text\n");
+  start<TEditorApp>(std::vector<std::string>{odd});
+  host.pushKey(kbEnter);
+  host.pushText("+");
+  host.pushHangUp();
+  EXPECT_THROW(app->run(), platform::ProgramEnded);
+  EXPECT_EQ(slurp(tmp / odd + ".save"), "+text\n");
+  const std::string shown = tmp / "line^Jend^[[31m.txt";
+  EXPECT_EQ(host.consoleStream(), "The changes to " + shown + " are in " + shown + ".save.\n");
+}
+
+}  // namespace

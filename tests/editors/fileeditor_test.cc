@@ -618,21 +618,109 @@ TEST_F(FileEditorTest, RescueCopiesGoBesideTheFileUnderAFreeName) {
   EXPECT_EQ(slurp(tmp / "quill.save"), "draft\n");
 }
 
-TEST_F(FileEditorTest, ARescueGoesHomeWhenTheFilesDirectoryTakesNothing) {
+// The places in order, each taken when the ones before it take nothing: beside the
+// file, the current directory, $HOME, the temporary directory. HOME unset, or the current
+// directory gone, only leaves a place out: a relative name is never taken in "/".
+TEST_F(FileEditorTest, ARescueGoesToTheFirstPlaceThatTakesIt) {
   ASSERT_TRUE(quilltest::openToEveryone(tmp.path()));
-  const std::string home = tmp.mkdir("home");
-  ASSERT_TRUE(quilltest::openToEveryone(home));
-  host.setEnv("HOME", home);
+  const fs::path saved = fs::current_path();
+  host.setEnv("HOME", tmp / "home");
+  host.setEnv("TMPDIR", tmp / "tmpdir");
   quilltest::asOrdinaryUser([&] {
-    const std::string dir = tmp.mkdir("locked");
-    const std::string path = tmp.write("locked/notes.txt", "x");
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    for (const char* d : {"file", "cwd", "home", "tmpdir"}) tmp.mkdir(d);
+    const std::string path = tmp.write("file/notes.txt", "x");
+    fs::permissions(path, fs::perms(0640));
     auto e = open(path);
     type(*e, "y");
-    EXPECT_EQ(e->saveRescueCopy(), home + "/notes.txt.save");
-    EXPECT_EQ(slurp(home + "/notes.txt.save"), "yx");
-    fs::permissions(dir, fs::perms::owner_all);
+    fs::current_path(tmp / "cwd");
+    auto close = [&](const char* d) {
+      fs::permissions(tmp / d, fs::perms::owner_read | fs::perms::owner_exec);
+    };
+    EXPECT_EQ(e->saveRescueCopy(), tmp / "file/notes.txt.save");
+    close("file");
+    EXPECT_EQ(e->saveRescueCopy(), tmp / "cwd/notes.txt.save");
+    close("cwd");
+    EXPECT_EQ(e->saveRescueCopy(), tmp / "home/notes.txt.save");
+    host.unsetEnv("HOME");
+    EXPECT_EQ(e->saveRescueCopy(), tmp / "tmpdir/notes.txt.save");
+    EXPECT_EQ(fs::status(tmp / "tmpdir/notes.txt.save").permissions(), fs::perms(0600))
+        << "for the user alone";
+    EXPECT_EQ(fs::status(tmp / "home/notes.txt.save").permissions(), fs::perms(0640)) << "as the file was";
+    for (const char* d : {"file", "cwd", "home", "tmpdir"}) {
+      fs::permissions(tmp / d, fs::perms::owner_all);
+      EXPECT_EQ(slurp(tmp / d + "/notes.txt.save"), "yx") << d;
+    }
+
+    // The current directory gone: an untitled text goes home, not to "/".
+    host.setEnv("HOME", tmp / "home");
+    const std::string gone = tmp.mkdir("gone");
+    fs::current_path(gone);
+    fs::remove(gone);
+    auto untitled = open("");
+    type(*untitled, "draft");
+    EXPECT_EQ(untitled->saveRescueCopy(), tmp / "home/quill.save");
+    EXPECT_EQ(slurp(tmp / "home/quill.save"), "draft");
   });
+  fs::current_path(saved);
+}
+
+// A rescue copy is whole or not there: one that fails on the way leaves nothing behind
+// and goes to the next place; when no place takes it, there is none at all.
+TEST_F(FileEditorTest, ARescueIsWrittenWholeOrNotAtAll) {
+  tmp.mkdir("file");
+  const std::string path = tmp.write("file/notes.txt", "x");
+  tmp.mkdir("home");
+  tmp.mkdir("tmpdir");
+  host.setEnv("HOME", tmp / "home");
+  host.setEnv("TMPDIR", tmp / "tmpdir");
+  auto e = open(path);
+  type(*e, std::string(10000, 'y'));
+  const fs::path saved = fs::current_path();
+  fs::current_path(tmp / "home");
+  platform::injectFileFault(platform::FileOp::Write, platform::FileError::DiskFull, 4096);
+  EXPECT_EQ(e->saveRescueCopy(), tmp / "home/notes.txt.save");
+  EXPECT_EQ(slurp(tmp / "home/notes.txt.save").size(), 10001u);
+  EXPECT_EQ(namesIn(tmp / "file"), (std::set<std::string>{"notes.txt"}));
+
+  platform::injectFileFault(platform::FileOp::Sync, platform::FileError::IoError, 0, platform::kEveryCall);
+  EXPECT_EQ(e->saveRescueCopy(), "");
+  fs::current_path(saved);
+  EXPECT_EQ(namesIn(tmp / "file"), (std::set<std::string>{"notes.txt"}));
+  EXPECT_EQ(namesIn(tmp / "home"), (std::set<std::string>{"notes.txt.save"}));
+  EXPECT_TRUE(namesIn(tmp / "tmpdir").empty());
+}
+
+TEST_F(FileEditorTest, RescueNamesTooLongLoseTheMiddleOfTheNameBetweenWholeCharacters) {
+  EXPECT_EQ(rescueName("notes.txt", 0), "notes.txt.save");
+  EXPECT_EQ(rescueName("notes.txt", 12), "notes.txt.save12");
+  EXPECT_EQ(rescueName(std::string(250, 'a'), 0), std::string(250, 'a') + ".save");
+  const std::string longName = std::string(100, 'h') + std::string(100, 'm') + std::string(52, 't') + ".txt";
+  for (int n : {0, 1, 999}) {
+    const std::string r = rescueName(longName, n);
+    SCOPED_TRACE(r);
+    EXPECT_EQ(r.size(), 255u);
+    EXPECT_EQ(r.substr(0, 100), std::string(100, 'h'));
+    EXPECT_NE(r.find("..."), std::string::npos);
+    const std::string end = std::string(20, 't') + ".txt" + (n == 0 ? ".save" : ".save" + std::to_string(n));
+    EXPECT_EQ(r.substr(r.size() - end.size()), end);
+  }
+  // Two-byte characters throughout: the cut falls between them.
+  std::string accents;
+  for (int i = 0; i < 127; ++i) accents += "\xC3\xA9";
+  const std::string r = rescueName(accents, 0);
+  EXPECT_LE(r.size(), 255u);
+  const size_t gap = r.find("...");
+  ASSERT_NE(gap, std::string::npos);
+  EXPECT_EQ(gap % 2, 0u);
+  EXPECT_EQ((r.size() - gap - 3 - 5) % 2, 0u);
+  EXPECT_EQ(r.substr(r.size() - 5), ".save");
+
+  // And such a name is what the rescue writes.
+  const std::string dir = tmp.mkdir("d");
+  auto e = open(dir + "/" + longName);
+  type(*e, "z");
+  EXPECT_EQ(e->saveRescueCopy(), dir + "/" + rescueName(longName, 0));
+  EXPECT_EQ(slurp(dir + "/" + rescueName(longName, 0)), "z");
 }
 
 }  // namespace
