@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "platform/cp437.h"
 
@@ -35,24 +36,27 @@ int msSince(Clock::time_point from, Clock::time_point to) {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
 }
 
-// Writes everything, through interrupted and partial writes; false when the terminal
-// is gone. Async-signal-safe.
-bool writeAll(int fd, const char* data, size_t size) {
+enum class Written : uint8_t { All, Abandoned, Failed };
+
+// Writes everything, through interrupted and partial writes; Failed when the terminal
+// is gone. With stop, a write that a signal interrupts while *stop is set is abandoned,
+// so that a terminal that takes nothing cannot hold the program. Async-signal-safe.
+Written writeAll(int fd, const char* data, size_t size, const volatile sig_atomic_t* stop = nullptr) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
     if (n > 0) {
       data += n;
       size -= static_cast<size_t>(n);
     } else if (n < 0 && errno == EINTR) {
-      continue;
+      if (stop && *stop) return Written::Abandoned;
     } else if (n < 0 && errno == EAGAIN) {
       pollfd p{fd, POLLOUT, 0};
       ::poll(&p, 1, 100);
     } else {
-      return false;
+      return Written::Failed;
     }
   }
-  return true;
+  return Written::All;
 }
 
 // The state of a terminal that its signal handlers read and change, prepared beforehand:
@@ -68,7 +72,10 @@ struct SignalState {
   // The modes the terminal had when full-screen mode was entered, to give back.
   volatile sig_atomic_t savedValid = 0;
   termios saved{};
-  volatile sig_atomic_t endSignal = 0;  // SIGHUP or SIGTERM arrived: the program is to end
+  // The first ending that arrived (an ending signal's number, SIGHUP for the terminal
+  // gone): the program is to end, once it has kept what it must. Only the first counts.
+  volatile sig_atomic_t endSignal = 0;
+  volatile sig_atomic_t gone = 0;  // the terminal is gone: nothing is written to it
   int ttyFd = -1;
   int notifyFd = -1;  // the self-pipe's write end
 };
@@ -79,6 +86,11 @@ std::atomic<SignalState*> signalOwner{nullptr};
 static_assert(std::atomic<SignalState*>::is_always_lock_free, "read by the signal handlers");
 
 void restoreFromSignal(SignalState& s) {
+  if (s.gone) {
+    s.active = 0;
+    s.consoleColoured = 0;
+    return;
+  }
   if (!s.active) {
     // Out of full-screen mode (the farewell, a shell's prompt): only the console's
     // colour is left to give back.
@@ -108,19 +120,18 @@ void onFatalSignal(int sig) {
   errno = saved;
 }
 
-// SIGHUP and SIGTERM: the main loop hears of it (the flag, and a byte that wakes its
-// poll) and ends the program once it has kept what it must. Should a second one come,
-// that did not happen: the terminal is restored and the program ends now.
-void onEndSignal(int sig) {
+// The endings (kEndSignals): the first one is noted, with a byte that wakes the main
+// loop's poll, and the main loop ends the program as that signal would once it has
+// kept what it must. Every one after it changes nothing: a real hang-up arrives as
+// several at once (SIGHUP from the kernel and from the shell, SIGCONT, the input's
+// end), and none of them may cut that short. A SIGPIPE that a write of this process
+// raised is no ending by itself: the write's error says the terminal is gone.
+void onEndSignal(int sig, siginfo_t* info, void*) {
   int saved = errno;
+  const bool ownWrite = sig == SIGPIPE && info && info->si_code == SI_USER && info->si_pid == ::getpid();
   SignalState* s = signalOwner.load();
-  if (!s || s->endSignal) {
-    restoreOwner();
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-  }
-  if (s) {
-    s->endSignal = sig;
+  if (s && !ownWrite) {
+    if (!s->endSignal) s->endSignal = sig;
     char c = 'e';
     if (s->notifyFd >= 0) (void)::write(s->notifyFd, &c, 1);
   }
@@ -136,9 +147,15 @@ void onNotifySignal(int sig) {
 }
 
 // A stop from outside (kill -TSTP; Ctrl+Z reaches the program as a key): leave
-// full-screen mode, stop, and on SIGCONT let the program enter it again.
+// full-screen mode, stop, and on SIGCONT let the program enter it again. Once the
+// program is ending it does not stop: that would only hold up what it keeps.
 void onStopSignal(int) {
   int saved = errno;
+  SignalState* s = signalOwner.load();
+  if (s && s->endSignal) {
+    errno = saved;
+    return;
+  }
   restoreOwner();
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
@@ -156,8 +173,12 @@ void onStopSignal(int) {
   errno = saved;
 }
 
-constexpr int kFatalSignals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kEndSignals[] = {SIGHUP, SIGTERM};
+// Fatal: the terminal is restored and the program ends at once, as the signal asks.
+constexpr int kFatalSignals[] = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+// Endings: every signal whose default would end the program while its texts could
+// still be kept.
+constexpr int kEndSignals[] = {SIGHUP,  SIGTERM,   SIGINT,  SIGPIPE, SIGUSR1, SIGUSR2,
+                               SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR};
 constexpr int kNotifySignals[] = {SIGWINCH, SIGCONT};
 constexpr int kHandled = sizeof kFatalSignals / sizeof(int) + sizeof kEndSignals / sizeof(int) +
                          sizeof kNotifySignals / sizeof(int) + 1;
@@ -261,7 +282,11 @@ struct TerminalPlatform::Tty {
   stack_t altStack{};
   Clock::time_point start = Clock::now();
   Clock::time_point lastByte = Clock::now();
-  bool gone = false;  // the terminal hung up
+  bool endingDelivered = false;  // waitInput has answered the ending (HangUp)
+  // A program runProgram left running when an ending came, and whether it has a process
+  // group of its own.
+  pid_t program = 0;
+  bool programGroup = false;
 };
 
 namespace {
@@ -310,19 +335,26 @@ TerminalPlatform::TerminalPlatform(TerminalOptions options)
     t.altStack.ss_size = sizeof alternateStack;
     t.altStack.ss_flags = 0;
     ::sigaltstack(&t.altStack, nullptr);
-    auto install = [&t](int sig, void (*handler)(int), int flags) {
-      struct sigaction act {};
-      act.sa_handler = handler;
+    auto install = [&t](int sig, struct sigaction act) {
       sigemptyset(&act.sa_mask);
-      act.sa_flags = flags;
       t.oldSignal[t.oldCount] = sig;
       ::sigaction(sig, &act, &t.old[t.oldCount]);
       ++t.oldCount;
     };
-    for (int sig : kFatalSignals) install(sig, onFatalSignal, SA_RESETHAND | SA_ONSTACK);
-    for (int sig : kEndSignals) install(sig, onEndSignal, SA_ONSTACK);
-    for (int sig : kNotifySignals) install(sig, onNotifySignal, SA_RESTART);
-    install(SIGTSTP, onStopSignal, SA_RESTART);
+    auto plain = [](void (*handler)(int), int flags) {
+      struct sigaction act {};
+      act.sa_handler = handler;
+      act.sa_flags = flags;
+      return act;
+    };
+    struct sigaction ending {};
+    ending.sa_sigaction = onEndSignal;
+    // Not restarted: a wait for another program is cut short, so the texts are kept at once.
+    ending.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    for (int sig : kFatalSignals) install(sig, plain(onFatalSignal, SA_RESETHAND | SA_ONSTACK));
+    for (int sig : kEndSignals) install(sig, ending);
+    for (int sig : kNotifySignals) install(sig, plain(onNotifySignal, SA_RESTART));
+    install(SIGTSTP, plain(onStopSignal, SA_RESTART));
     static bool exitHooks = false;
     if (!exitHooks) {
       std::atexit(restoreOwner);
@@ -351,12 +383,38 @@ bool TerminalPlatform::ok() const { return tty_->in >= 0; }
 
 bool TerminalPlatform::handlesSignals() const { return tty_->signals; }
 
+bool TerminalPlatform::ending() const { return tty_->state.endSignal != 0; }
+
 void TerminalPlatform::send(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (options_.output)
+  if (options_.output) {
     options_.output->write(bytes);
-  else if (tty_->out >= 0)
-    writeAll(tty_->out, bytes.data(), bytes.size());
+    return;
+  }
+  Tty& t = *tty_;
+  if (t.out < 0 || t.state.gone) return;
+  // Ending, the process may no longer be in the foreground (a shell it started is), and
+  // a write there must not stop it.
+  std::optional<BlockTtou> block;
+  if (t.state.endSignal) block.emplace();
+  // Until the ending is answered, a write it interrupts is given up, so that a terminal
+  // that takes nothing cannot keep the texts from being kept.
+  const Written w =
+      writeAll(t.out, bytes.data(), bytes.size(), t.endingDelivered ? nullptr : &t.state.endSignal);
+  if (w == Written::Failed) terminalGone();
+}
+
+void TerminalPlatform::terminalGone() {
+  Tty& t = *tty_;
+  t.state.gone = 1;
+  if (!t.state.endSignal) t.state.endSignal = SIGHUP;
+}
+
+bool TerminalPlatform::hungUp() const {
+  const Tty& t = *tty_;
+  if (t.read < 0) return false;
+  pollfd p{t.read, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 std::string TerminalPlatform::enterSequence() const {
@@ -437,8 +495,9 @@ void TerminalPlatform::resume() {
 }
 
 bool TerminalPlatform::enter() {
-  if (!inForeground()) return false;
   Tty& t = *tty_;
+  // Ending, the terminal is not taken again: it may be gone, or a shell's.
+  if (t.state.endSignal || !inForeground()) return false;
   if (t.isTty) {
     termios now{};
     if (::tcgetattr(t.in, &now) == 0) {
@@ -470,7 +529,7 @@ void TerminalPlatform::leave() {
     Tty& t = *tty_;
     BlockTtou block;  // the process may be in the background by now
     send(leaveSequence());
-    if (t.isTty) {
+    if (t.isTty && !t.state.gone) {
       ::tcdrain(t.out);
       if (t.state.savedValid) ::tcsetattr(t.in, TCSADRAIN, &t.state.saved);
     }
@@ -534,6 +593,8 @@ void TerminalPlatform::handleSignalBytes() {
       if (buf[i] == 'c') cont = true;
     }
   }
+  // Ending, the terminal is left as it is: a continue is part of a hang-up.
+  if (t.state.endSignal) return;
   if (cont && entered()) {
     // Stopped without notice (SIGSTOP): the modes are still set, but the shell may
     // have changed the tty and drawn over the screen, or the process now runs in the
@@ -591,7 +652,9 @@ void TerminalPlatform::handleReply(const TerminalReply& reply) {
 
 bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
   Tty& t = *tty_;
-  const Clock::time_point start = Clock::now();
+  // The clock is read only where a limit needs it: the caller's timeout, and the wait
+  // for the rest of a sequence or of a paste.
+  const Clock::time_point start = timeoutMs >= 0 ? Clock::now() : Clock::time_point{};
   bool first = true;
   // The self-pipe is read when poll finds bytes in it, not on every call: a key costs
   // one poll and one read.
@@ -602,6 +665,10 @@ bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
       signalled = false;
     }
     if (t.state.endSignal) {
+      // Answered as often as it is asked. The first time, whether the terminal is still
+      // there decides whether anything more is written to it.
+      if (!t.endingDelivered && hungUp()) terminalGone();
+      t.endingDelivered = true;
       event = InputEvent::hangUp();
       return true;
     }
@@ -623,11 +690,12 @@ bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
     while (decoder_.nextReply(reply)) handleReply(reply);
     if (decoder_.next(event)) return true;
 
-    const Clock::time_point now = Clock::now();
     // Bytes whose meaning depends on what follows, and an open paste, wait for more
     // input only so long.
+    const bool expiring = decoder_.pending() || decoder_.pasting();
+    const Clock::time_point now = expiring || timeoutMs >= 0 ? Clock::now() : Clock::time_point{};
     int expireLeft = -1;
-    if (decoder_.pending() || decoder_.pasting()) {
+    if (expiring) {
       expireLeft = (decoder_.pasting() ? kPastePauseMs : traits_.escDelayMs) - msSince(t.lastByte, now);
       if (expireLeft <= 0) {
         decoder_.expire();
@@ -648,10 +716,10 @@ bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
 
     pollfd fds[2];
     nfds_t count = 0;
-    const bool reading = !t.gone && t.read >= 0 && !away;
+    const bool reading = t.read >= 0 && !away;
     if (reading) fds[count++] = {t.read, POLLIN, 0};
     if (t.pipe[0] >= 0) fds[count++] = {t.pipe[0], POLLIN, 0};
-    if ((count == 0 && !away) || (t.gone && wait < 0)) return false;
+    if (count == 0 && !away) return false;
     int ready = ::poll(fds, count, wait);
     if (ready < 0) {
       if (errno == EINTR) continue;
@@ -663,11 +731,10 @@ bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
       ssize_t n = ::read(t.read, buf, sizeof buf);
       if (n > 0) {
         decoder_.feed(std::string_view(buf, static_cast<size_t>(n)));
-        t.lastByte = Clock::now();
+        if (decoder_.pending() || decoder_.pasting()) t.lastByte = Clock::now();
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        // The terminal hung up: as on SIGHUP, restore what can be and end.
-        t.gone = true;
-        if (t.signals) ::raise(SIGHUP);
+        // The end of the input: the terminal hung up, one ending like any other.
+        terminalGone();
       }
     }
   }
@@ -696,14 +763,24 @@ TimeOfDay TerminalPlatform::timeOfDay() {
 void TerminalPlatform::delay(int ms) {
   if (ms <= 0) return;
   timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-  // A request to end cuts the wait short.
-  while (::nanosleep(&left, &left) != 0 && errno == EINTR && !tty_->state.endSignal) {}
+  // An ending cuts the wait short, or leaves it out when it came first.
+  while (!tty_->state.endSignal && ::nanosleep(&left, &left) != 0 && errno == EINTR) {}
 }
 
 void TerminalPlatform::endProgram() {
-  const int sig = tty_->state.endSignal ? static_cast<int>(tty_->state.endSignal) : SIGTERM;
+  Tty& t = *tty_;
+  const int sig = t.state.endSignal ? static_cast<int>(t.state.endSignal) : SIGTERM;
   suspend();
   if (consoleColoured_) send("\x1b[0m");
+  // A program still running (File, DOS shell) ends too: it gets the same signal, then
+  // the hang-up that an interactive shell does not ignore (it ignores SIGTERM and
+  // SIGINT), and a continue should it be stopped.
+  if (t.program > 0) {
+    const pid_t to = t.programGroup ? -t.program : t.program;
+    ::kill(to, sig);
+    if (sig != SIGHUP) ::kill(to, SIGHUP);
+    ::kill(to, SIGCONT);
+  }
   ::signal(sig, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -725,13 +802,22 @@ void TerminalPlatform::bell() {
 std::optional<std::string> TerminalPlatform::getEnv(const std::string& name) { return options_.env(name); }
 
 int TerminalPlatform::runProgram(const std::string& path) {
-  // Ctrl+C, Ctrl+\ and Ctrl+Z typed to the program can reach this process too; they
-  // are the program's.
+  Tty& t = *tty_;
+  // The program gets a process group of its own and the terminal with it, as a shell
+  // gives a job: the keys that signal (Ctrl+C, Ctrl+\, Ctrl+Z) reach it alone, and a
+  // signal sent to this process is this process's. Where the terminal cannot be handed
+  // over, the program runs in this process's group, and those keys, which then reach
+  // this process too, are ignored meanwhile. A stop is ignored either way: the
+  // program has the terminal until it ends.
+  const pid_t foreground = t.isTty ? ::tcgetpgrp(t.in) : -1;
+  const bool handOver = foreground >= 0 && foreground == ::getpgrp();
   struct sigaction ignore = {}, oldInt = {}, oldQuit = {}, oldStop = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGINT, &ignore, &oldInt);
-  ::sigaction(SIGQUIT, &ignore, &oldQuit);
+  if (!handOver) {
+    ::sigaction(SIGINT, &ignore, &oldInt);
+    ::sigaction(SIGQUIT, &ignore, &oldQuit);
+  }
   ::sigaction(SIGTSTP, &ignore, &oldStop);
 
   posix_spawnattr_t attr;
@@ -741,25 +827,50 @@ int TerminalPlatform::runProgram(const std::string& path) {
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (handOver) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, flags);
   std::string program = path;
   char* argv[] = {program.data(), nullptr};
   pid_t pid = 0;
   int status = -1;
   if (::posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv, environ) == 0) {
+    if (handOver) {
+      BlockTtou block;
+      ::tcsetpgrp(t.in, pid);
+      // Should it have looked at the terminal before it was its, it stopped itself.
+      ::kill(-pid, SIGCONT);
+    }
     int ws = 0;
     pid_t r;
-    while ((r = ::waitpid(pid, &ws, 0)) < 0 && errno == EINTR) {}
+    while ((r = ::waitpid(pid, &ws, 0)) < 0 && errno == EINTR) {
+      // An ending does not wait for the program: the texts are kept now, and
+      // endProgram passes the ending on to it.
+      if (t.state.endSignal) {
+        t.program = pid;
+        t.programGroup = handOver;
+        break;
+      }
+    }
     if (r == pid) {
       if (WIFEXITED(ws))
         status = WEXITSTATUS(ws);
       else if (WIFSIGNALED(ws))
         status = 128 + WTERMSIG(ws);
     }
+    if (handOver && t.program == 0) {
+      BlockTtou block;
+      ::tcsetpgrp(t.in, ::getpgrp());
+    }
   }
   posix_spawnattr_destroy(&attr);
-  ::sigaction(SIGINT, &oldInt, nullptr);
-  ::sigaction(SIGQUIT, &oldQuit, nullptr);
+  if (!handOver) {
+    ::sigaction(SIGINT, &oldInt, nullptr);
+    ::sigaction(SIGQUIT, &oldQuit, nullptr);
+  }
   ::sigaction(SIGTSTP, &oldStop, nullptr);
   return status;
 }
