@@ -16,6 +16,38 @@
 extern char** environ;
 
 namespace platform {
+namespace {
+
+// Waits until the program ends (answers its pid, with its wait status in ws) or an
+// ending arrives (answers 0), or waiting fails (-1). For the terminal that owns the
+// signal handlers, the endings and SIGCHLD are taken here rather than by the handlers
+// while it looks, so that one arriving just before the wait cannot be missed: the wait
+// would then last as long as the program.
+pid_t waitForProgram(SignalState& state, bool ownsSignals, pid_t pid, int& ws) {
+  pid_t r;
+  if (!ownsSignals) {
+    while ((r = ::waitpid(pid, &ws, 0)) < 0 && errno == EINTR) {}
+    return r;
+  }
+  sigset_t taken, old;
+  endingSignals(taken);
+  sigaddset(&taken, SIGCHLD);
+  ::pthread_sigmask(SIG_BLOCK, &taken, &old);
+  for (;;) {
+    r = ::waitpid(pid, &ws, WNOHANG);
+    if (r != 0 && !(r < 0 && errno == EINTR)) break;
+    if (state.endSignal) break;
+    // A second at most: should SIGCHLD be ignored, the program is reaped unseen.
+    const timespec second{1, 0};
+    siginfo_t info{};
+    const int sig = ::sigtimedwait(&taken, &info, &second);
+    if (sig > 0 && sig != SIGCHLD) noteEnding(sig, &info);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return state.endSignal && r == 0 ? 0 : r;
+}
+
+}  // namespace
 
 int TerminalPlatform::runProgram(const std::string& path) {
   Tty& t = *tty_;
@@ -61,15 +93,12 @@ int TerminalPlatform::runProgram(const std::string& path) {
       ::kill(-pid, SIGCONT);
     }
     int ws = 0;
-    pid_t r;
-    while ((r = ::waitpid(pid, &ws, 0)) < 0 && errno == EINTR) {
+    const pid_t r = waitForProgram(t.state, t.handlers.claimed(), pid, ws);
+    if (r == 0) {
       // An ending does not wait for the program: the texts are kept now, and
       // endProgram passes the ending on to it.
-      if (t.state.endSignal) {
-        t.program = pid;
-        t.programGroup = handOver;
-        break;
-      }
+      t.program = pid;
+      t.programGroup = handOver;
     }
     if (r == pid) {
       if (WIFEXITED(ws))

@@ -78,13 +78,7 @@ void onFatalSignal(int sig) {
 // raised is no ending by itself: the write's error says the terminal is gone.
 void onEndSignal(int sig, siginfo_t* info, void*) {
   int saved = errno;
-  const bool ownWrite = sig == SIGPIPE && info && info->si_code == SI_USER && info->si_pid == ::getpid();
-  SignalState* s = signalOwner.load();
-  if (s && !ownWrite) {
-    if (!s->endSignal) s->endSignal = sig;
-    char c = 'e';
-    if (s->notifyFd >= 0) (void)::write(s->notifyFd, &c, 1);
-  }
+  noteEnding(sig, info);
   errno = saved;
 }
 
@@ -139,6 +133,20 @@ static_assert(std::size(kFatalSignals) + std::size(kEndSignals) + std::size(kNot
 alignas(16) char alternateStack[64 * 1024];
 
 }  // namespace
+
+void noteEnding(int sig, const siginfo_t* info) {
+  const bool ownWrite = sig == SIGPIPE && info && info->si_code == SI_USER && info->si_pid == ::getpid();
+  SignalState* s = signalOwner.load();
+  if (!s || ownWrite) return;
+  if (!s->endSignal) s->endSignal = sig;
+  char c = 'e';
+  if (s->notifyFd >= 0) (void)::write(s->notifyFd, &c, 1);
+}
+
+void endingSignals(sigset_t& set) {
+  sigemptyset(&set);
+  for (int sig : kEndSignals) sigaddset(&set, sig);
+}
 
 bool SignalHandlers::claim(SignalState& state) {
   SignalState* unclaimed = nullptr;

@@ -39,6 +39,13 @@ struct SignalState {
   int notifyFd = -1;  // the self-pipe's write end: 'w' for SIGWINCH, 'c' SIGCONT, 'e' an ending
 };
 
+// Notes an ending as the handlers do, for the terminal that owns them: only the first
+// one counts, and a byte on the self-pipe wakes the main loop. A SIGPIPE that a write of
+// this process raised (info says so) is none. Async-signal-safe.
+void noteEnding(int sig, const siginfo_t* info);
+// The ending signals.
+void endingSignals(sigset_t& set);
+
 // The handlers, installed for one terminal's state at a time: fatal signals restore
 // its terminal and end the program; endings set endSignal; SIGWINCH and SIGCONT wake
 // the main loop; a stop from outside leaves full-screen mode first. The process's exit
