@@ -346,6 +346,7 @@ TEST(ReplaceFile, InADirectoryThatTakesNoNewFileTheFileIsWrittenInPlace) {
     ASSERT_EQ(r.failure, SaveFailure::None) << fileErrorText(r.error);
     EXPECT_EQ(slurp(path), "new text");
     EXPECT_EQ(namesIn(dir), (std::set<std::string>{"f.txt"})) << "no backup fits in the directory";
+    EXPECT_EQ(r.backupError, FileError::AccessDenied) << "and the result says so";
 
     // A new file cannot be made there at all.
     r = replaceFile(dir + "/g.txt", "x", "");
