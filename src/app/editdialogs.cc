@@ -73,6 +73,16 @@ uint16_t doEditDialog(int dialog, void* info) {
     case edFileChanged:
       return messageBox("%s has been changed on disk. Overwrite?", mfWarning | mfYesButton | mfNoButton,
                         {name()});
+    case edLinkChanged: {
+      const auto* names = static_cast<const std::string*>(info);
+      return messageBox("%s is now a link to %s. Overwrite?", mfWarning | mfYesButton | mfNoButton,
+                        {names[0], names[1]});
+    }
+    case edBackupFailed: {
+      const auto* names = static_cast<const std::string*>(info);
+      return messageBox("%s is saved.\rIts backup could not be made: %s.", mfWarning | mfOKButton,
+                        {names[0], names[1]});
+    }
     case edGoToLine: return execDialog(createGoToLineDialog(), info);
     case edNotALineNumber: return messageBox("Not a line number.", errorBox);
     case edClipboardTooLarge:

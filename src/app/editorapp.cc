@@ -45,6 +45,23 @@ constexpr char aboutText[] =
 // History list of the names chosen in File, Open.
 constexpr uint8_t hlOpenName = 100;
 
+// A file name for a line of the report: its control characters (a line end, an escape)
+// in caret form, as cat -v shows them, so that each name stays on its line and nothing
+// in it reaches the terminal as a command.
+std::string onOneLine(std::string_view name) {
+  std::string out;
+  for (char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      out += '^';
+      out += static_cast<char>(b ^ 0x40);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 TEditorApp::TEditorApp(const std::vector<std::string>& files) {
@@ -131,9 +148,9 @@ void TEditorApp::hangUp() {
     if (!w || !w->editor->modified) return;
     const std::string& name = w->editor->fileName;
     const std::string kept = w->editor->saveRescueCopy();
-    const std::string text = name.empty() ? "The untitled text" : "The changes to " + name;
+    const std::string text = name.empty() ? "The untitled text" : "The changes to " + onOneLine(name);
     report += kept.empty() ? text + " could not be kept.\n"
-                           : text + (name.empty() ? " is in " : " are in ") + kept + ".\n";
+                           : text + (name.empty() ? " is in " : " are in ") + onOneLine(kept) + ".\n";
   });
   // Where the texts went, on the normal screen, should a terminal still be there.
   if (report.empty()) return;

@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
   editorApp->run();
   editorApp.reset();
   bye();
+  // An ending during the farewell (which cuts its pause short) ends Quill as it asks.
+  if (terminal.ending()) terminal.endProgram();
   platform::setHost(nullptr);
   return 0;
 }

@@ -20,7 +20,7 @@ struct TFileErrorInfo {
 };
 
 // Dialog codes, with the info each one carries. A file name is the editor's std::string
-// (a full path of at most 255 characters, empty for an untitled text).
+// (a full path within the system's limits, empty for an untitled text).
 inline constexpr int edOutOfMemory = 0;     // nullptr
 inline constexpr int edReadError = 1;       // a TFileErrorInfo
 inline constexpr int edWriteError = 2;      // a TFileErrorInfo
@@ -34,12 +34,19 @@ inline constexpr int edReplace = 9;         // a TReplaceDialogRec
 inline constexpr int edReplacePrompt = 10;  // the cursor's screen cell: column low, row high
 // Another program changed or replaced the file since it was loaded or saved: cmYes
 // overwrites it, any other answer leaves it and the save is not made.
-inline constexpr int edFileChanged = 11;     // the file name
-inline constexpr int edGoToLine = 12;        // a TGoToLineRec
-inline constexpr int edNotALineNumber = 13;  // nullptr
+inline constexpr int edFileChanged = 11;  // the file name
+// The name leads through a symbolic link made or changed since the file was loaded or
+// saved: info points to two strings, the file name and where the link leads now. cmYes
+// saves there; any other answer leaves everything and the save is not made.
+inline constexpr int edLinkChanged = 12;
+// The text is saved, but the backup asked for could not be made: info points to two
+// strings, the file name and why not.
+inline constexpr int edBackupFailed = 13;
+inline constexpr int edGoToLine = 14;        // a TGoToLineRec
+inline constexpr int edNotALineNumber = 15;  // nullptr
 // A cut or copy too large for the terminal's clipboard went to the clipboard editor
 // alone.
-inline constexpr int edClipboardTooLarge = 14;  // nullptr
+inline constexpr int edClipboardTooLarge = 16;  // nullptr
 
 // Answers cmCancel to everything.
 uint16_t defEditorDialog(int dialog, void* info);

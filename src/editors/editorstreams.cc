@@ -11,6 +11,14 @@
 #include "editors/indicator.h"
 #include "editors/memo.h"
 #include "framework/scrollbar.h"
+#include "platform/files.h"
+
+namespace {
+
+// The file editor's name as stored: what a length byte counts.
+constexpr size_t kMaxStoredName = 255;
+
+}  // namespace
 
 constinit TStreamRec rEditor = streamRec<TEditor>(70);
 constinit TStreamRec rMemo = streamRec<TMemo>(71);
@@ -98,6 +106,13 @@ TFileEditor::TFileEditor(TStream& s) : TEditor(s, deferredBuffer) {
     s.error(stBadData, 0);
     return;
   }
+  // The name must be one store could write again: within its length byte as a full
+  // path, which a stored relative name may not be once the current directory is put
+  // before it.
+  if (!name.empty() && platform::fExpand(name).size() > kMaxStoredName) {
+    s.error(stBadData, 0);
+    return;
+  }
   if (!name.empty()) openFile(name);
   // The file may have changed since it was stored: a selection that no longer fits
   // its text is dropped, and the cursor stays at the start.
@@ -109,8 +124,12 @@ TFileEditor::TFileEditor(TStream& s) : TEditor(s, deferredBuffer) {
 }
 
 void TFileEditor::store(TStream& s) const {
+  // A name longer than its length byte can count has no stored form.
+  if (fileName.size() > kMaxStoredName) {
+    s.error(stBadData, static_cast<int>(fileName.size()));
+    return;
+  }
   TEditor::store(s);
-  // A name longer than its length byte can count is refused by the stream.
   s.writeString(fileName);
   s.writeWord(selStart);
   s.writeWord(selEnd);

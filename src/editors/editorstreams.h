@@ -8,19 +8,24 @@
 //                   editor is empty, and stays locked until it is first exposed.
 //   71 TMemo        the TEditor form; bufLen (word, at most bufSize); the text,
 //                   contiguous. It loads with the cursor at the start, nothing selected.
-//   72 TFileEditor  the TEditor form; fileName (string); selStart, selEnd, curPtr
-//                   (words). The text is not stored: the file is loaded again as when
-//                   the editor is made, and the stored bufSize is not used. The stored
-//                   selection is taken only when it still fits the text: within it and
-//                   not between a CR and its LF (the file may have changed since).
+//   72 TFileEditor  the TEditor form; fileName (string: a full path of up to 255
+//                   bytes, so an editor on a longer one has no stored form); selStart,
+//                   selEnd, curPtr (words). The text is not stored: the file is
+//                   loaded again as when the editor is made, and the stored bufSize is
+//                   not used. The stored selection is taken only when it still fits
+//                   the text: within it and not between a CR and its LF (the file may
+//                   have changed since).
 //   73 TIndicator   the TView form only: it shows line 1, column 1 and no mark once
 //                   loaded, until its editor sets it.
 //   74 TEditWindow  the TWindow form; editor (subview reference, never nil). Its
 //                   companions show once the window is active, as after construction.
 //
 // A form that store cannot have written is refused with stBadData: a buffer size over
-// 65520, a memo text longer than its buffer, a file editor's selection that ends before
-// it starts or a cursor at neither of its ends, an edit window without its file editor.
+// 65520, a memo text longer than its buffer, a file editor's name that is longer than
+// 255 bytes once made a full path (a relative one, taken in the current directory), its
+// selection that ends before it starts or a cursor at neither of its ends, an edit
+// window without its file editor. Storing a file editor whose name is too long for the
+// form fails the same way.
 
 #include "framework/streams.h"
 

@@ -24,6 +24,13 @@ void reportFileError(int dialog, std::string_view name, platform::FileError reas
   editorDialog(dialog, &info);
 }
 
+// Why the editor cannot hold a name, or None: it must be absolute (a relative one stays
+// relative when the current directory is gone) and within the system's limits.
+platform::FileError pathProblem(const std::string& name) {
+  if (name.empty() || name[0] != '/') return platform::FileError::PathNotFound;
+  return platform::checkPath(name);
+}
+
 }  // namespace
 
 std::string backupName(const std::string& path) {
@@ -40,9 +47,11 @@ TFileEditor::TFileEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBa
 
 void TFileEditor::openFile(std::string_view name) {
   fileName = platform::fExpand(name);
-  // A longer name could only be opened under a shortened one: it is refused whole.
-  if (fileName.size() > platform::kMaxPathLength) {
-    if (isValid) reportFileError(edReadError, fileName, platform::FileError::NameTooLong);
+  // A name too long could only be opened under a shortened one, and a relative name
+  // that stays relative (the current directory is gone) under a guessed one: both are
+  // refused whole.
+  if (const platform::FileError problem = pathProblem(fileName); problem != platform::FileError::None) {
+    if (isValid) reportFileError(edReadError, fileName, problem);
     isValid = false;
     return;
   }
@@ -86,6 +95,8 @@ bool TFileEditor::loadFailed(int dialog, platform::FileError reason) {
 bool TFileEditor::loadFile() {
   lineEnds = LineEnds::Unix;
   diskStamp = {};
+  // A loop is refused by the open below.
+  if (platform::resolveLinks(fileName, diskTarget) != platform::FileError::None) diskTarget = fileName;
   platform::File file;
   const platform::FileError opened = file.openRead(fileName);
   // Only a file that is not there is a new one; any other failure keeps the editor
@@ -149,19 +160,26 @@ bool TFileEditor::saveAs() {
   std::string name = fileName;
   if (editorDialog(edSaveAs, &name) == cmCancel) return false;
   name = platform::fExpand(name);
-  if (name.size() > platform::kMaxPathLength) {
-    reportFileError(edCreateError, name, platform::FileError::NameTooLong);
+  if (const platform::FileError problem = pathProblem(name); problem != platform::FileError::None) {
+    reportFileError(edCreateError, name, problem);
     return false;
   }
   // The new name is the editor's only once the text is saved under it; it names the
   // file in the reports of the save meanwhile.
   std::string oldName = std::exchange(fileName, name);
   platform::FileStamp oldStamp = diskStamp;
-  if (fileName != oldName) diskStamp = {};
+  std::string oldTarget = diskTarget;
+  // A name newly chosen has no version of its own yet: what is there is asked about,
+  // and so is a link there, with where it leads.
+  if (fileName != oldName) {
+    diskStamp = {};
+    diskTarget = fileName;
+  }
   const bool saved = saveFile();
   if (!saved || isClipboard()) {
     fileName = std::move(oldName);
     diskStamp = oldStamp;
+    diskTarget = std::move(oldTarget);
   }
   if (saved && !isClipboard()) message(owner, evBroadcast, cmUpdateTitle, nullptr);
   return saved;
@@ -183,48 +201,82 @@ bool TFileEditor::saveFile() {
     reportFileError(edCreateError, fileName, e);
     return false;
   }
-  // Another program's version is not overwritten unasked.
-  if (!onDisk.sameContent(diskStamp) && editorDialog(edFileChanged, &fileName) != cmYes) return false;
+  // The name leads through a link made or changed since: nothing is written through it
+  // unasked, and the question says where it leads. Else another program's version is
+  // not overwritten unasked.
+  if (target != fileName && target != diskTarget) {
+    std::string names[2] = {fileName, target};
+    if (editorDialog(edLinkChanged, names) != cmYes) return false;
+  } else if (!onDisk.sameContent(diskStamp) && editorDialog(edFileChanged, &fileName) != cmYes) {
+    return false;
+  }
 
   const std::string backup =
       (editorFlags & efBackupFiles) && onDisk.exists ? backupName(target) : std::string();
   const platform::SaveResult result = platform::replaceFile(target, fileText(), backup);
+  // A save whose last step failed may still have put the new text under the name.
+  if (result.stamp.exists) diskStamp = result.stamp;
   if (result.failure != platform::SaveFailure::None) {
     reportFileError(result.failure == platform::SaveFailure::Create ? edCreateError : edWriteError, fileName,
                     result.error);
     return false;
   }
-  diskStamp = result.stamp;
+  diskTarget = target;
   modified = false;
   update(ufUpdate);
+  if (result.backupError != platform::FileError::None) {
+    std::string report[2] = {fileName, platform::fileErrorText(result.backupError)};
+    editorDialog(edBackupFailed, report);
+  }
   return true;
 }
 
+std::string rescueName(std::string_view leaf, int n) {
+  const std::string suffix = n == 0 ? std::string(".save") : ".save" + std::to_string(n);
+  if (leaf.size() + suffix.size() <= platform::kMaxNameLength) return std::string(leaf) + suffix;
+  // Too long for a name: the middle goes, never a character cut in two.
+  constexpr std::string_view gap = "...";
+  const size_t room = platform::kMaxNameLength - suffix.size() - gap.size();
+  auto continuation = [&leaf](size_t at) { return (static_cast<unsigned char>(leaf[at]) & 0xC0) == 0x80; };
+  size_t head = room / 2;
+  while (head > 0 && continuation(head)) --head;
+  size_t tail = leaf.size() - (room - room / 2);
+  while (tail < leaf.size() && continuation(tail)) ++tail;
+  return std::string(leaf.substr(0, head)) + std::string(gap) + std::string(leaf.substr(tail)) + suffix;
+}
+
 std::string TFileEditor::saveRescueCopy() {
-  const std::string text = fileText();
+  platform::Platform& host = platform::host();
   const platform::PathParts parts = platform::fSplit(fileName);
   const std::string leaf = fileName.empty() ? "quill" : parts.name + parts.ext;
-  std::vector<std::string> places{fileName.empty() ? platform::fExpand("quill.save") : fileName + ".save"};
-  if (auto home = platform::host().getEnv("HOME"); home && !home->empty())
-    places.push_back(*home + "/" + leaf + ".save");
-  // A private file stays as private as it was.
+  auto withSlash = [](std::string dir) { return dir.empty() || dir.back() == '/' ? dir : dir + "/"; };
+  // Beside the file, the current directory (unless it is gone), home, and last the
+  // temporary directory, so that some place takes it.
+  std::vector<std::string> places;
+  if (!fileName.empty()) places.push_back(parts.dir);
+  if (std::string cwd; platform::currentDirectory(cwd) == platform::FileError::None)
+    places.push_back(withSlash(cwd));
+  if (auto home = host.getEnv("HOME"); home && !home->empty() && (*home)[0] == '/')
+    places.push_back(withSlash(*home));
+  const auto tmp = host.getEnv("TMPDIR");
+  const std::string tmpDir = withSlash(tmp && !tmp->empty() && (*tmp)[0] == '/' ? *tmp : "/tmp");
+  places.push_back(tmpDir);
+
+  const std::string text = fileText();
+  // A private file stays as private as it was, and nothing is left readable by others
+  // in the temporary directory.
   const std::optional<unsigned> mode =
       diskStamp.exists ? std::optional<unsigned>(diskStamp.mode & 0777) : std::nullopt;
+  std::vector<std::string> tried;
   for (const std::string& place : places) {
-    for (int n = 0; n < 1000; ++n) {
-      std::string name = n == 0 ? place : place + std::to_string(n);
-      platform::File file;
-      platform::FileError e = file.createNew(name, mode);
-      if (e == platform::FileError::Exists) continue;
-      if (e != platform::FileError::None) break;  // this place takes nothing
-      size_t written = 0;
-      e = file.write(text.data(), text.size(), written);
-      if (e == platform::FileError::None) e = file.sync();
-      platform::FileError closed = file.close();
-      if (e == platform::FileError::None && closed == platform::FileError::None) return name;
-      platform::deleteFile(name);
-      break;
-    }
+    if (std::find(tried.begin(), tried.end(), place) != tried.end()) continue;
+    tried.push_back(place);
+    std::string written;
+    if (platform::writeNewFile(
+            place, [&leaf](int n) { return rescueName(leaf, n); }, text,
+            place == tmpDir ? std::optional<unsigned>(mode.value_or(0600) & 0700) : mode,
+            written) == platform::FileError::None)
+      return written;
   }
   return {};
 }

@@ -4,7 +4,8 @@
 // heap rewrites the buffer field when the block moves.
 //
 // fileName is empty (untitled) or the full path of the file, as the user named it (a
-// symbolic link stays the link's name), never longer than 255 characters. The editor
+// symbolic link stays the link's name), within the system's limits (files.h: up to
+// 4095 bytes, each name in it up to 255). The editor
 // loads the whole file when it is made and saves it on cmSave and cmSaveAs; every
 // question and every failure goes to the user through editorDialog.
 //
@@ -22,9 +23,12 @@
 // (platform/filesave.h), so a failure at any moment leaves the old file whole and the
 // text modified. What may not be written is refused with the create error before
 // anything on disk is touched; a file another program changed or replaced since it was
-// loaded or saved is overwritten only when the user says so; with efBackupFiles the
-// version on disk before the save ends up under the backup name. The text stops being
-// modified only once the save succeeded.
+// loaded or saved is overwritten only when the user says so, and a name that has since
+// become a symbolic link (or one that leads elsewhere now) is written through only when
+// the user says so to a question naming where it leads; with efBackupFiles the version
+// on disk before the save ends up under the backup name, and a backup that could not be
+// made is reported once the text is saved. The text stops being modified only once the
+// save succeeded.
 
 #include <string>
 #include <string_view>
@@ -61,11 +65,12 @@ class TFileEditor : public TEditor {
   // once the save succeeded. The clipboard writes its text and stays untitled.
   bool saveAs();
   bool saveFile();
-  // After a hang-up: writes the text, in the file's line ends, to a new file beside the
-  // file named after it with ".save" (".save1", ".save2"... when that is taken), an
-  // untitled text to "quill.save" in the current directory; when that directory takes
-  // nothing, in $HOME. Nothing is asked. Answers the name written, or "" when no place
-  // took the text.
+  // After a hang-up: writes the text, in the file's line ends, to a new file named
+  // after the file's with ".save" (".save1", ".save2"... when that is taken; an
+  // untitled text "quill.save"), whole or not at all, never over another file. The
+  // places, in order, until one takes it: beside the file, the current directory, $HOME,
+  // the temporary directory ($TMPDIR or /tmp, readable by the user alone). Nothing is
+  // asked. Answers the name written, or "" when no place took the text.
   std::string saveRescueCopy();
 
   // The whole text as the file holds it: CR LF made LF again in a Unix file.
@@ -74,16 +79,25 @@ class TFileEditor : public TEditor {
   std::string fileName;
   enum class LineEnds : uint8_t { Unix, Dos };
   LineEnds lineEnds = LineEnds::Unix;
-  // The file as it was when loaded or last saved (exists false: there was none).
+  // The file as it was when loaded or last saved (exists false: there was none), and
+  // the name the editor's name led to then through symbolic links (the name itself when
+  // it is no link).
   platform::FileStamp diskStamp;
+  std::string diskTarget;
 
  private:
-  // Takes the full path of name and loads that file; a name that expands past 255
-  // characters is refused with the read error.
+  // Takes the full path of name and loads that file; a name whose full path is past
+  // the system's limits, or that cannot be made a full path (the current directory is
+  // gone), is refused with the read error.
   void openFile(std::string_view name);
   // Reports the failure (with the system's reason) and leaves the text empty.
   bool loadFailed(int dialog, platform::FileError reason = platform::FileError::None);
 };
+
+// The name of a rescue copy of the file named leaf: leaf and ".save", then ".save1",
+// ".save2"... for n = 1, 2...; a name too long for the system loses the middle of leaf
+// (to "..."), between whole characters.
+std::string rescueName(std::string_view leaf, int n);
 
 // The name that keeps the previous version of a file: the name up to the last "." of its
 // last part, plus ".BAK" (".profile" gives ".profile.BAK").

@@ -8,9 +8,11 @@
 // focus, else the line's text, relative names taken in the directory shown); Revert
 // shows the directory the dialog began in again. Neither touches the process: only OK
 // changes its current directory, to the one in the line, and Cancel leaves it as it
-// was. While the tree has the focus the line shows its focused row. A directory that
-// does not exist, or that the process cannot enter, is refused with a message box and
-// nothing changes.
+// was. While the tree has the focus the line shows its focused row (a path longer than
+// the line's 255 bytes as the way there from the directory shown, "../.." or "sub/").
+// A directory that does not exist, or that the process cannot enter, is refused with a
+// message box and nothing changes. Should the current directory be gone, the dialog
+// opens with an empty tree, and a relative name is refused with the path error.
 //
 // It exchanges no data record.
 
@@ -42,11 +44,17 @@ class TChDirDialog : public TDialog {
 
   TInputLine* dirInput = nullptr;
   TDirListBox* dirList = nullptr;
-  std::string startDir;  // where the dialog began, ending in "/"
+  std::string startDir;  // where the dialog began, ending in "/"; empty when it was gone
 
  private:
   // Shows dir in the tree and the line; refuses one that does not exist.
   bool showDirectory(const std::string& dir);
+  // Whether dir is an absolute path of a directory; else says why not: a relative one
+  // (the current directory is gone) with the path error.
+  bool usable(const std::string& dir);
+  // Puts dir in the line, as the way there from the directory shown when it is longer
+  // than the line holds.
+  void showInLine(const std::string& dir);
   // The directory the line names, taken in the directory shown.
   std::string lineDirectory() const;
 };

@@ -21,8 +21,9 @@ constexpr int kButtonLeft = 47, kButtonRight = 58, kButtonTop = 3;
 
 bool hasWild(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
+// A directory as the dialog keeps it, ending in "/"; an unknown one stays empty.
 std::string withSlash(std::string dir) {
-  if (dir.empty() || dir.back() != '/') dir += '/';
+  if (!dir.empty() && dir.back() != '/') dir += '/';
   return dir;
 }
 
@@ -33,9 +34,9 @@ TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle, st
     : TDialog(TRect(0, 0, kWidth, kHeight), aTitle) {
   options |= ofCentered;
 
-  // The line holds any name the system allows, so that a long name picked from the
-  // list is refused whole rather than cut down to another name.
-  fileName = new TInputLine(TRect(kLineLeft, 3, kLineRight, 4), static_cast<int>(platform::kMaxPathLength));
+  // The line holds any one name the system allows, so that a name picked from the list
+  // is never cut down to another name.
+  fileName = new TInputLine(TRect(kLineLeft, 3, kLineRight, 4), static_cast<int>(platform::kMaxNameLength));
   insert(fileName);
   insert(new TLabel(TRect(kLineLeft - 1, 2, kLineLeft + cstrLen(inputName) + 1, 3), inputName, fileName));
   insert(new THistory(TRect(kLineRight, 3, kLineRight + 3, 4), fileName, histId));
@@ -80,13 +81,26 @@ TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle, st
   insert(infoPane);
 
   std::string cwd;
-  if (platform::currentDirectory(cwd) != platform::FileError::None) cwd = "/";
-  directory = withSlash(cwd);
+  if (platform::currentDirectory(cwd) == platform::FileError::None) directory = withSlash(cwd);
   wildCard = "*.*";
+  fileName->setText(wildCard);
   // The wild card may carry a directory of its own.
   platform::PathParts parts = platform::fSplit(platform::fExpand(aWildCard, directory));
   std::string leaf = parts.name + parts.ext;
-  if (!changeTo(parts.dir, leaf.empty() ? wildCard : leaf, false)) changeTo(directory, leaf, false);
+  if (!changeTo(parts.dir, leaf.empty() ? wildCard : leaf, false) && !directory.empty())
+    changeTo(directory, leaf, false);
+}
+
+bool TFileDialog::isAbsolute(const std::string& path, bool report) {
+  if (!path.empty() && path[0] == '/') return true;
+  std::string cwd;
+  const platform::FileError error = platform::currentDirectory(cwd);
+  refuse(std::string("Cannot read the current directory: ") +
+             platform::fileErrorText(error == platform::FileError::None ? platform::FileError::PathNotFound
+                                                                        : error) +
+             ".",
+         "", report);
+  return false;
 }
 
 std::string TFileDialog::getFileName() const {
@@ -103,6 +117,7 @@ void TFileDialog::refuse(std::string_view msg, const std::string& param, bool re
 bool TFileDialog::changeTo(const std::string& dir, const std::string& wild, bool report) {
   std::string d = withSlash(dir);
   std::string w = wild.empty() ? wildCard : wild;
+  if (!isAbsolute(d, report)) return false;
   if (!platform::isDirectory(d)) {
     refuse("The directory %s does not exist.", d, report);
     return false;
@@ -122,6 +137,7 @@ bool TFileDialog::changeTo(const std::string& dir, const std::string& wild, bool
 
 bool TFileDialog::acceptName(bool report) {
   std::string path = getFileName();
+  if (!isAbsolute(path, report)) return false;
   platform::PathParts parts = platform::fSplit(path);
   std::string leaf = parts.name + parts.ext;
   if (hasWild(leaf)) {
@@ -136,9 +152,11 @@ bool TFileDialog::acceptName(bool report) {
     refuse("The directory %s does not exist.", parts.dir, report);
     return false;
   }
-  if (path.size() > static_cast<size_t>(fileNameLen)) {
+  if (platform::checkPath(path) != platform::FileError::None) {
+    // The reason first: a name this long may not show whole.
     refuse(
-        formatStr("The file name %%s is too long: a full path holds at most %d characters.", {fileNameLen}),
+        formatStr("The file name is too long (a full path holds at most %d bytes, each name in it %d): %%s",
+                  {fileNameLen, static_cast<int>(platform::kMaxNameLength)}),
         path, report);
     return false;
   }
@@ -163,7 +181,7 @@ void TFileDialog::handleEvent(TEvent& event) {
     const auto* entry = static_cast<const platform::DirEntry*>(event.infoPtr);
     if (event.command == cmFileFocused && (fileList->state & sfSelected)) {
       std::string shown = entry->directory ? entry->name + "/" + wildCard : entry->name;
-      if (shown.size() > platform::kMaxPathLength) shown = entry->name + "/";
+      if (shown.size() > platform::kMaxNameLength) shown = entry->name + "/";
       fileName->setText(shown);
     } else if (event.command == cmFileDoubleClicked) {
       if (entry->directory) {
@@ -191,30 +209,34 @@ bool TFileDialog::valid(uint16_t command) {
   }
 }
 
-size_t TFileDialog::dataSize() { return fileNameLen + 1; }
+size_t TFileDialog::dataSize() { return sizeof(TFileDialogRec); }
 
 void TFileDialog::getData(void* rec) {
-  std::string path = getFileName();
+  auto* r = static_cast<TFileDialogRec*>(rec);
+  *r = TFileDialogRec{};
   // valid refuses a name whose full path does not fit; should one come here all the
   // same, no name goes back rather than a shortened one.
-  if (path.size() > static_cast<size_t>(fileNameLen)) path.clear();
-  auto* bytes = static_cast<unsigned char*>(rec);
-  std::memset(bytes, 0, dataSize());
-  bytes[0] = static_cast<unsigned char>(path.size());
-  // NOLINTNEXTLINE(bugprone-not-null-terminated-result): a length byte, then the name
-  std::memcpy(bytes + 1, path.data(), path.size());
+  r->assign(getFileName());
 }
 
 void TFileDialog::setData(const void* rec) {
-  const auto* bytes = static_cast<const unsigned char*>(rec);
-  std::string text(reinterpret_cast<const char*>(bytes + 1), std::min<size_t>(bytes[0], fileNameLen));
+  const std::string text(static_cast<const TFileDialogRec*>(rec)->view());
+  const std::string home = platform::host().getEnv("HOME").value_or("");
+  const std::string path = platform::fExpand(platform::expandHome(text, home), directory);
+  const platform::PathParts parts = platform::fSplit(path);
+  const std::string leaf = parts.name + parts.ext;
+  const bool inOtherDirectory = withSlash(parts.dir) != directory;
+  if (text.size() > static_cast<size_t>(fileName->maxLen)) {
+    // A name the line cannot hold whole shows there by its last part once its own
+    // directory is listed, and not at all otherwise: never as another name.
+    const bool listed = !inOtherDirectory || changeTo(parts.dir, "", false);
+    fileName->setText(listed ? leaf : std::string());
+    return;
+  }
   fileName->setText(text);
-  std::string path = getFileName();
-  platform::PathParts parts = platform::fSplit(path);
-  std::string leaf = parts.name + parts.ext;
   if (hasWild(leaf) || platform::isDirectory(path)) {
     acceptName(false);
-  } else if (withSlash(parts.dir) != directory && changeTo(parts.dir, "", false)) {
+  } else if (inOtherDirectory && changeTo(parts.dir, "", false)) {
     // A name in another directory lists that directory, and the name stays as given.
     fileName->setText(text);
   }

@@ -164,7 +164,11 @@ void TProgram::nextEvent(TEvent& event) {
         case TEventQueue::Result::Event: break;
         case TEventQueue::Result::Resize: screenChanged(); continue;
         case TEventQueue::Result::HangUp:
-          hangUp();
+          // Once: should keeping the texts wait for input, it hears the same end again.
+          if (!hangingUp_) {
+            hangingUp_ = true;
+            hangUp();
+          }
           platform::host().endProgram();
           continue;
         case TEventQueue::Result::Nothing: continue;

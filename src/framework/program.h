@@ -107,6 +107,7 @@ class TProgram : public TGroup {
 
   TEvent pending_;
   bool initialized_ = false;
+  bool hangingUp_ = false;
   uint16_t startMode_ = smCO80;
   TPoint startSize_{};
 };

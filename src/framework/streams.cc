@@ -296,7 +296,7 @@ TFileStream::TFileStream(const std::string& path, uint16_t mode) : mode_(mode) {
     if (e == platform::FileError::None) e = file_.size(fileSize_);
   }
   if (e != platform::FileError::None) {
-    file_.close();
+    file_.abandon();
     error(stInitError, static_cast<int>(e));
   }
 }

@@ -3,10 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -19,8 +22,8 @@ FileError fromErrno(int e) {
   switch (e) {
     case 0: return FileError::None;
     case ENOENT: return FileError::NotFound;
-    case ENOTDIR:
-    case ELOOP: return FileError::PathNotFound;
+    case ENOTDIR: return FileError::PathNotFound;
+    case ELOOP: return FileError::LinkLoop;
     case EACCES:
     case EPERM: return FileError::AccessDenied;
     case EROFS: return FileError::ReadOnlyDisk;
@@ -86,12 +89,6 @@ FileError keepRegular(int fd, struct stat& st) {
   return FileError::None;
 }
 
-FileError checkPath(const std::string& path) {
-  if (path.empty() || path.find('\0') != std::string::npos) return FileError::InvalidName;
-  if (path.size() > kMaxPathLength) return FileError::NameTooLong;
-  return FileError::None;
-}
-
 bool globMatch(std::string_view pattern, std::string_view name) {
   // Greedy match that backs up to the last "*" on a mismatch: linear in practice and
   // never exponential, whatever the user types.
@@ -149,12 +146,65 @@ void ignoreFileSizeSignal() {
   (void)done;
 }
 
+// --- Temporary names
+
+constexpr char kTempMark[] = ".quill-";
+constexpr size_t kTempTail = 6;  // random letters and digits after the mark
+
+// The start of the temporary names beside a file: ".notes.txt.quill-" says whose it is,
+// should a crash leave it behind; a name too long for that gets ".quill-" alone. Empty
+// when not even that fits in the path.
+std::string tempStem(const PathParts& parts) {
+  const std::string leaf = parts.name + parts.ext;
+  const size_t full = 1 + leaf.size() + sizeof kTempMark - 1 + kTempTail;
+  std::string stem = full <= kMaxNameLength && parts.dir.size() + full <= kMaxPathLength
+                         ? "." + leaf + kTempMark
+                         : std::string(kTempMark);
+  if (parts.dir.size() + stem.size() + kTempTail > kMaxPathLength) stem.clear();
+  return stem;
+}
+
+// Offers unused-looking names beside the file to make until make answers something
+// (nullopt: the name was taken, try another); tempPath gets the name that worked.
+template <class Make>
+FileError tryTempNames(const std::string& beside, std::string& tempPath, Make make) {
+  if (FileError e = checkPath(beside); e != FileError::None) return e;
+  const PathParts parts = fSplit(beside);
+  const std::string stem = tempStem(parts);
+  if (stem.empty()) return FileError::NameTooLong;
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static uint64_t counter = 0;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  uint64_t seed = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(::getpid()) << 32);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL + ++counter;
+    std::string name = parts.dir + stem;
+    uint64_t bits = seed >> 16;
+    for (size_t i = 0; i < kTempTail; ++i, bits /= 62) name += letters[bits % 62];
+    if (std::optional<FileError> e = make(name)) {
+      if (*e == FileError::None) tempPath = std::move(name);
+      return *e;
+    }
+  }
+  return FileError::Exists;
+}
+
+// Whether name is one of tryTempNames' names for the file named leaf.
+bool isTempNameOf(std::string_view name, const std::string& leaf) {
+  const std::string stem = "." + leaf + kTempMark;
+  if (name.size() != stem.size() + kTempTail || name.compare(0, stem.size(), stem) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
 // --- Faults on purpose
 
 struct Fault {
   bool armed = false;
   FileError error = FileError::None;
   uint64_t after = 0;
+  uint64_t times = 1;  // calls in a row that fail, once they start
 };
 Fault faults[6];
 
@@ -168,7 +218,7 @@ bool failsNow(FileOp op, FileError& error) {
     --f.after;
     return false;
   }
-  f.armed = false;
+  if (--f.times == 0) f.armed = false;
   error = f.error;
   return true;
 }
@@ -183,7 +233,9 @@ size_t writeAllowance(size_t count) {
 
 }  // namespace
 
-void injectFileFault(FileOp op, FileError error, uint64_t after) { faultFor(op) = Fault{true, error, after}; }
+void injectFileFault(FileOp op, FileError error, uint64_t after, uint64_t times) {
+  faultFor(op) = Fault{true, error, after, times == 0 ? 1 : times};
+}
 
 void clearFileFaults() {
   for (Fault& f : faults) f = Fault{};
@@ -193,6 +245,17 @@ bool FileStamp::sameContent(const FileStamp& other) const {
   if (!exists || !other.exists) return exists == other.exists;
   return device == other.device && inode == other.inode && size == other.size &&
          modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
+}
+
+FileError checkPath(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return FileError::InvalidName;
+  if (path.size() > kMaxPathLength) return FileError::NameTooLong;
+  for (size_t start = 0; start < path.size();) {
+    size_t end = std::min(path.find('/', start), path.size());
+    if (end - start > kMaxNameLength) return FileError::NameTooLong;
+    start = end + 1;
+  }
+  return FileError::None;
 }
 
 FileError fileStamp(const std::string& path, FileStamp& stamp) {
@@ -223,6 +286,7 @@ const char* fileErrorText(FileError error) {
     case FileError::QuotaExceeded: return "Disk quota exceeded";
     case FileError::TooManyFiles: return "Too many open files";
     case FileError::CrossDevice: return "Not on the same disk";
+    case FileError::LinkLoop: return "Symbolic links in a loop";
     case FileError::IoError: return "Disk read or write error";
   }
   return "Unknown error";
@@ -230,22 +294,24 @@ const char* fileErrorText(FileError error) {
 
 // --- File
 
-File::~File() {
-  if (fd_ >= 0) ::close(fd_);
+File::~File() { abandon(); }
+
+void File::abandon() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 
 File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
+    abandon();
     fd_ = std::exchange(other.fd_, -1);
   }
   return *this;
 }
 
 FileError File::openRead(const std::string& path) {
-  if (fd_ >= 0) close();
+  abandon();
   if (FileError e = checkPath(path); e != FileError::None) return e;
   // Non-blocking so that opening a pipe cannot hang; it is refused just below.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -267,7 +333,7 @@ FileError File::createNew(const std::string& path, std::optional<unsigned> mode)
 FileError File::openWrite(const std::string& path) { return openForWriting(path, 0, std::nullopt); }
 
 FileError File::openForWriting(const std::string& path, int flags, std::optional<unsigned> mode) {
-  if (fd_ >= 0) close();
+  abandon();
   if (FileError e = checkPath(path); e != FileError::None) return e;
   ignoreFileSizeSignal();
   if (FileError e; (flags & O_CREAT) && failsNow(FileOp::Create, e)) return e;
@@ -287,39 +353,19 @@ FileError File::openForWriting(const std::string& path, int flags, std::optional
 }
 
 FileError File::createTemp(const std::string& beside, std::optional<unsigned> mode, std::string& tempPath) {
-  if (FileError e = checkPath(beside); e != FileError::None) return e;
-  PathParts parts = fSplit(beside);
-  std::string leaf = parts.name + parts.ext;
-  // ".notes.txt.quill-XXXXXX" says whose it is, should a crash leave it behind; a name
-  // too long for that gets the short form.
-  std::string stem =
-      parts.dir.size() + leaf.size() + 14 <= kMaxPathLength ? "." + leaf + ".quill-" : std::string(".quill-");
-  if (parts.dir.size() + stem.size() + 6 > kMaxPathLength) return FileError::NameTooLong;
-  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static uint64_t counter = 0;
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  uint64_t seed = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(::getpid()) << 32);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL + ++counter;
-    std::string name = parts.dir + stem;
-    uint64_t bits = seed >> 16;
-    for (int i = 0; i < 6; ++i, bits /= 62) name += letters[bits % 62];
-    if (fd_ >= 0) close();
+  return tryTempNames(beside, tempPath, [this, mode](const std::string& name) {
+    abandon();
     ignoreFileSizeSignal();
-    if (FileError e; failsNow(FileOp::Create, e)) return e;
+    if (FileError e; failsNow(FileOp::Create, e)) return std::optional<FileError>(e);
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                     mode.value_or(0666) & 07777);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return fileError(errno, name);
-    }
+    if (fd < 0) return errno == EEXIST ? std::nullopt : std::optional<FileError>(fileError(errno, name));
     if (mode) ::fchmod(fd, *mode & 07777);
+    // Held until the file is closed: a save in progress, never a leftover.
+    ::flock(fd, LOCK_EX);
     fd_ = fd;
-    tempPath = std::move(name);
-    return FileError::None;
-  }
-  return FileError::Exists;
+    return std::optional<FileError>(FileError::None);
+  });
 }
 
 FileError File::size(uint64_t& bytes) const {
@@ -359,7 +405,8 @@ FileError File::write(const void* buffer, size_t count, size_t& written) {
   }
   if (allowed < count) {
     Fault& f = faultFor(FileOp::Write);
-    f.armed = false;
+    f.after = 0;  // the next one of times fails at once
+    if (--f.times == 0) f.armed = false;
     return f.error;
   }
   faultFor(FileOp::Write).after -= std::min<uint64_t>(faultFor(FileOp::Write).after, count);
@@ -444,8 +491,60 @@ FileError linkFile(const std::string& existing, const std::string& newName) {
   return FileError::None;
 }
 
+FileError renameNoReplace(const std::string& from, const std::string& to) {
+  if (FileError e = checkPath(from); e != FileError::None) return e;
+  if (FileError e = checkPath(to); e != FileError::None) return e;
+  if (FileError e; failsNow(FileOp::Rename, e)) return e;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return FileError::None;
+  if (errno != EINVAL && errno != ENOSYS) return errno == EEXIST ? FileError::Exists : fileError(errno, to);
+  if (::link(from.c_str(), to.c_str()) != 0)
+    return errno == EEXIST ? FileError::Exists : fileError(errno, to);
+  // The text is under both names now; the temporary one going is only tidiness.
+  (void)::unlink(from.c_str());
+  return FileError::None;
+}
+
+FileError linkTemp(const std::string& existing, std::string& tempPath) {
+  if (FileError e = checkPath(existing); e != FileError::None) return e;
+  return tryTempNames(existing, tempPath, [&existing](const std::string& name) {
+    if (FileError e; failsNow(FileOp::Link, e)) return std::optional<FileError>(e);
+    if (::link(existing.c_str(), name.c_str()) == 0) return std::optional<FileError>(FileError::None);
+    return errno == EEXIST ? std::nullopt : std::optional<FileError>(fileError(errno, name));
+  });
+}
+
+void removeLeftoverTemps(const std::string& beside) {
+  if (checkPath(beside) != FileError::None) return;
+  const PathParts parts = fSplit(beside);
+  const std::string leaf = parts.name + parts.ext;
+  DIR* dir = ::opendir(parts.dir.empty() ? "." : parts.dir.c_str());
+  if (!dir) return;
+  const int dirFd = ::dirfd(dir);
+  const uid_t user = ::geteuid();
+  while (struct dirent* d = ::readdir(dir)) {
+    if (!isTempNameOf(d->d_name, leaf)) continue;
+    // Only a plain file of this user's that no save holds: a save in progress keeps
+    // its file locked, and one that cannot be opened to tell is left alone.
+    const int fd = ::openat(dirFd, d->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat open {
+    }, named{};
+    if (::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && open.st_uid == user &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dirFd, d->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == open.st_dev &&
+        named.st_ino == open.st_ino)
+      ::unlinkat(dirFd, d->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+unsigned processUser() { return ::geteuid(); }
+
 FileError syncDirectory(const std::string& dir) {
   if (FileError e = checkPath(dir); e != FileError::None) return e;
+  if (FileError e; failsNow(FileOp::Sync, e)) return e;
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return dirError(errno, dir);
   FileError result = FileError::None;
@@ -541,7 +640,7 @@ FileError resolveLinks(const std::string& path, std::string& target) {
     std::string link(buf, static_cast<size_t>(n));
     p = !link.empty() && link[0] == '/' ? link : fSplit(p).dir + link;
   }
-  return FileError::PathNotFound;
+  return FileError::LinkLoop;
 }
 
 std::string expandHome(std::string_view name, std::string_view home) {

@@ -4,9 +4,10 @@
 // Every operation answers a FileError: FileError::None on success, else what went
 // wrong, which fileErrorText() turns into a short text for a message box, in the
 // system's words where the error is one of the system's ("Permission denied"). Paths are
-// Linux paths ("/" separates, names are case-sensitive). A path longer than
-// kMaxPathLength characters, or one holding a NUL byte, is refused whole by every
-// operation: nothing is ever done under a shortened name.
+// Linux paths ("/" separates, names are case-sensitive). A path whose names are not
+// all within kMaxNameLength bytes, one longer than kMaxPathLength bytes as a whole, or
+// one holding a NUL byte, is refused whole by every operation: nothing is ever done
+// under a shortened name.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,15 +20,20 @@
 
 namespace platform {
 
-inline constexpr size_t kMaxPathLength = 255;
+// As Linux has them: a name (a part between "/") of up to 255 bytes, and a whole path
+// that with its terminating NUL fits in PATH_MAX, 4096 bytes.
+inline constexpr size_t kMaxNameLength = 255;
+inline constexpr size_t kMaxPathLength = 4095;
 
-enum class FileError : uint8_t {
+// Laid out by hand: clang-format 14 misreads the attribute of an enum.
+// clang-format off
+enum class [[nodiscard]] FileError : uint8_t {
   None,
   NotFound,      // the file does not exist
   PathNotFound,  // a directory on the way does not exist
   AccessDenied,
   ReadOnlyDisk,
-  NameTooLong,  // longer than kMaxPathLength
+  NameTooLong,  // a name longer than kMaxNameLength, or the path than kMaxPathLength
   InvalidName,  // empty, or holds a NUL byte
   IsDirectory,
   NotDirectory,
@@ -39,10 +45,16 @@ enum class FileError : uint8_t {
   QuotaExceeded,  // the user's disk quota is used up
   TooManyFiles,
   CrossDevice,  // a rename between file systems
+  LinkLoop,     // symbolic links that lead round in a circle, or too many of them
   IoError,      // anything else the system reports
 };
+// clang-format on
 
 const char* fileErrorText(FileError error);
+
+// Whether every operation takes path: None, NameTooLong (a name or the whole too long)
+// or InvalidName (empty, or holding a NUL byte).
+FileError checkPath(const std::string& path);
 
 // What a file is on disk: enough to tell whether another program has changed or
 // replaced it since it was read or written, and to give a replacement the same rights.
@@ -69,9 +81,10 @@ struct FileStamp {
 FileError fileStamp(const std::string& path, FileStamp& stamp);
 
 // An open file. It closes itself when destroyed; close() reports whether the last
-// writes reached the disk, so a saver calls it and checks the answer. Opening a file
-// for writing makes the process ignore SIGXFSZ, so that a file-size limit (ulimit -f)
-// is a write error (FileTooLarge) rather than the end of the program.
+// writes reached the disk, so a saver calls it and checks the answer. Opening a File
+// that is still open first abandons the earlier file. Opening a file for writing makes
+// the process ignore SIGXFSZ, so that a file-size limit (ulimit -f) is a write error
+// (FileTooLarge) rather than the end of the program.
 class File {
  public:
   File() = default;
@@ -93,8 +106,9 @@ class File {
   // exactly the given permission bits, or the usual ones without.
   FileError createNew(const std::string& path, std::optional<unsigned> mode = std::nullopt);
   // Makes a new file of an unused name in the directory of beside, as createNew does;
-  // tempPath gets its name, which starts with a dot and holds beside's name where that
-  // fits in kMaxPathLength (NameTooLong when not even a short name fits).
+  // tempPath gets its name, ".NAME.quill-" and six letters or digits for beside's NAME
+  // where that fits in a name, else ".quill-" and the six (NameTooLong when not even
+  // that fits in the path). The file stays locked (flock) while it is open.
   FileError createTemp(const std::string& beside, std::optional<unsigned> mode, std::string& tempPath);
   // Opens an existing regular file for writing over its content from the start; the
   // content is kept until it is written over or truncated.
@@ -117,6 +131,9 @@ class File {
   FileError setOwner(unsigned owner, unsigned group);
   FileError stamp(FileStamp& stamp) const;
   FileError close();
+  // Closes without a report: for a file whose writes no longer matter (a save that
+  // already failed, a file only read).
+  void abandon();
 
  private:
   FileError openForWriting(const std::string& path, int flags, std::optional<unsigned> mode);
@@ -129,8 +146,22 @@ FileError deleteFile(const std::string& path);
 FileError renameFile(const std::string& from, const std::string& to);
 // Gives an existing file a second name (a hard link); the new name must be free.
 FileError linkFile(const std::string& existing, const std::string& newName);
+// Moves a file to a name that must be free: Exists when it is taken, which is left as
+// it was. (Where the file system cannot say so in one step, through a hard link.)
+FileError renameNoReplace(const std::string& from, const std::string& to);
 // Makes the names in a directory (a rename, a new file) survive a crash.
 FileError syncDirectory(const std::string& dir);
+// Gives an existing file a second name beside it, a free name of the same form as
+// createTemp's (a hard link); tempPath gets it.
+FileError linkTemp(const std::string& existing, std::string& tempPath);
+// Removes what a save killed on the way (SIGKILL, a power cut) left beside the file:
+// the temporary files of the form createTemp gives for that file's name (not the short
+// form, which names no file), that are plain files of this process's user and that no
+// save in progress holds open (createTemp's files stay locked until they are closed).
+void removeLeftoverTemps(const std::string& beside);
+
+// The user this process acts as (its effective user id).
+unsigned processUser();
 
 // Whether this process may write the file (by its effective rights): None, or what
 // would stop it (AccessDenied, ReadOnlyDisk...).
@@ -154,7 +185,7 @@ std::string expandHome(std::string_view name, std::string_view home);
 
 // The name path leads to through symbolic links: path itself when it is no link, else
 // the last name of the chain, a relative link taken in its own link's directory. A link
-// to a name that does not exist yet leads to that name. A loop is PathNotFound.
+// to a name that does not exist yet leads to that name. A loop is LinkLoop.
 FileError resolveLinks(const std::string& path, std::string& target);
 
 // A path split into its directory (up to and including the last "/"), its name and its
@@ -193,11 +224,14 @@ bool matchWildcard(std::string_view pattern, std::string_view name);
 
 // --- Faults on purpose, for tests: the system calls behind File and the functions
 // above fail the way a full disk, a file-size limit or a failing disk makes them fail.
+// Sync is a file's flush and a directory's alike.
 enum class FileOp : uint8_t { Create, Write, Sync, Close, Rename, Link };
-// The next call of op after `after` more successful ones fails once with error; for
-// Write, the write that reaches `after` more bytes stops there and fails, as a write to
-// a disk that runs full does. One fault per op at a time.
-void injectFileFault(FileOp op, FileError error, uint64_t after = 0);
+// The next call of op after `after` more successful ones fails with error, and so do
+// the times - 1 calls after it (kEveryCall: all of them, until cleared); for Write,
+// the write that reaches `after` more bytes stops there and fails, as a write to a disk
+// that runs full does. One fault per op at a time.
+inline constexpr uint64_t kEveryCall = UINT64_MAX;
+void injectFileFault(FileOp op, FileError error, uint64_t after = 0, uint64_t times = 1);
 void clearFileFaults();
 
 }  // namespace platform

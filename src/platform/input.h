@@ -16,8 +16,9 @@ inline constexpr uint8_t mbMiddleButton = 0x04;
 enum class MouseAction : uint8_t { Press, Release, Move, WheelUp, WheelDown };
 
 struct InputEvent {
-  // HangUp: SIGHUP, SIGTERM or the terminal gone. Nothing can be asked any more; the
-  // program keeps what it must and calls Platform::endProgram().
+  // HangUp: the program is to end (SIGHUP, SIGTERM and the other ending signals, or the
+  // terminal gone). Nothing can be asked any more; the program keeps what it must and
+  // calls Platform::endProgram().
   enum class Kind : uint8_t { Key, Mouse, Paste, Resize, HangUp };
   Kind kind = Kind::Key;
 

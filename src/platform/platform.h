@@ -85,7 +85,9 @@ class Platform {
   // --- Environment and other programs.
   virtual std::optional<std::string> getEnv(const std::string& name) = 0;
   // Runs the program with no arguments and waits for it. Call it while suspended.
-  // Answers its exit status, or -1 when it could not be started.
+  // Answers its exit status, or -1 when it could not be started or when the program is
+  // to end (a hang-up) before it did: it is then left running, and endProgram() ends
+  // it too.
   virtual int runProgram(const std::string& path) = 0;
 
   // --- The plain console, used while suspended (after shutdown, before a shell).
@@ -101,8 +103,9 @@ class Platform {
   // --- The low-memory signal: true while memory is short.
   virtual bool lowMemory() = 0;
 
-  // --- The end after a hang-up (InputEvent::Kind::HangUp): leaves full-screen mode and
-  // ends the process as the signal that asked for it would have.
+  // --- The end after a hang-up (InputEvent::Kind::HangUp): leaves full-screen mode,
+  // ends a program that runProgram left running, and ends the process as the signal
+  // that asked for it would have.
   virtual void endProgram() = 0;
 };
 

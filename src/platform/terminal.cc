@@ -1,188 +1,28 @@
+// The terminal itself: taken and given back, full-screen mode entered and left, frames
+// and the plain console written to it, its size, the clock.
 #include "platform/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "platform/cp437.h"
 #include "platform/osc52.h"
-
-extern char** environ;
+#include "platform/terminal_tty.h"
 
 namespace platform {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// A paste whose end mark has not come by a pause this long in the input has ended.
-constexpr int kPastePauseMs = 500;
-// How often a process kept from its terminal looks whether it has it again.
-constexpr int kForegroundCheckMs = 200;
-
-int msSince(Clock::time_point from, Clock::time_point to) {
-  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
-}
-
-// Writes everything, through interrupted and partial writes; false when the terminal
-// is gone. Async-signal-safe.
-bool writeAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n > 0) {
-      data += n;
-      size -= static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      ::poll(&p, 1, 100);
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The state of a terminal that its signal handlers read and change, prepared beforehand:
-// they may only call async-signal-safe functions. Every terminal keeps its own; the
-// handlers work on that of the terminal that owns them. The restore string is
-// double-buffered so that it can be rebuilt while a handler might read it.
-struct SignalState {
-  volatile sig_atomic_t active = 0;           // full-screen mode is on and must be left
-  volatile sig_atomic_t consoleColoured = 0;  // the plain console's colour was set
-  volatile sig_atomic_t restoreIndex = 0;
-  char restore[2][512] = {};
-  size_t restoreLength[2] = {0, 0};
-  // The modes the terminal had when full-screen mode was entered, to give back.
-  volatile sig_atomic_t savedValid = 0;
-  termios saved{};
-  volatile sig_atomic_t endSignal = 0;  // SIGHUP or SIGTERM arrived: the program is to end
-  int ttyFd = -1;
-  int notifyFd = -1;  // the self-pipe's write end
-};
-
-// The state of the terminal that owns the signal handlers, or nullptr. A terminal
-// becomes the owner by claiming it while it is free, so there is never a second.
-std::atomic<SignalState*> signalOwner{nullptr};
-static_assert(std::atomic<SignalState*>::is_always_lock_free, "read by the signal handlers");
-
-void restoreFromSignal(SignalState& s) {
-  if (!s.active) {
-    // Out of full-screen mode (the farewell, a shell's prompt): only the console's
-    // colour is left to give back.
-    if (s.consoleColoured) {
-      s.consoleColoured = 0;
-      static const char reset[] = "\x1b[0m";
-      writeAll(s.ttyFd, reset, sizeof reset - 1);
-    }
-    return;
-  }
-  s.active = 0;
-  s.consoleColoured = 0;  // the restore string resets the colours
-  int i = s.restoreIndex;
-  writeAll(s.ttyFd, s.restore[i], s.restoreLength[i]);
-  if (s.savedValid) ::tcsetattr(s.ttyFd, TCSADRAIN, &s.saved);
-}
-
-void restoreOwner() {
-  if (SignalState* s = signalOwner.load()) restoreFromSignal(*s);
-}
-
-// Installed with SA_RESETHAND: the default action is back when it re-raises.
-void onFatalSignal(int sig) {
-  int saved = errno;
-  restoreOwner();
-  ::raise(sig);
-  errno = saved;
-}
-
-// SIGHUP and SIGTERM: the main loop hears of it (the flag, and a byte that wakes its
-// poll) and ends the program once it has kept what it must. Should a second one come,
-// that did not happen: the terminal is restored and the program ends now.
-void onEndSignal(int sig) {
-  int saved = errno;
-  SignalState* s = signalOwner.load();
-  if (!s || s->endSignal) {
-    restoreOwner();
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-  }
-  if (s) {
-    s->endSignal = sig;
-    char c = 'e';
-    if (s->notifyFd >= 0) (void)::write(s->notifyFd, &c, 1);
-  }
-  errno = saved;
-}
-
-void onNotifySignal(int sig) {
-  int saved = errno;
-  char c = sig == SIGWINCH ? 'w' : 'c';
-  SignalState* s = signalOwner.load();
-  if (s && s->notifyFd >= 0) (void)::write(s->notifyFd, &c, 1);
-  errno = saved;
-}
-
-// A stop from outside (kill -TSTP; Ctrl+Z reaches the program as a key): leave
-// full-screen mode, stop, and on SIGCONT let the program enter it again.
-void onStopSignal(int) {
-  int saved = errno;
-  restoreOwner();
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  ::sigaction(SIGTSTP, &dfl, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(SIGTSTP);
-  struct sigaction again {};
-  again.sa_handler = onStopSignal;
-  sigemptyset(&again.sa_mask);
-  again.sa_flags = SA_RESTART;
-  ::sigaction(SIGTSTP, &again, nullptr);
-  errno = saved;
-}
-
-constexpr int kFatalSignals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kEndSignals[] = {SIGHUP, SIGTERM};
-constexpr int kNotifySignals[] = {SIGWINCH, SIGCONT};
-constexpr int kHandled = sizeof kFatalSignals / sizeof(int) + sizeof kEndSignals / sizeof(int) +
-                         sizeof kNotifySignals / sizeof(int) + 1;
-
-// A tcsetattr from a background process would stop it with SIGTTOU.
-class BlockTtou {
- public:
-  BlockTtou() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTTOU);
-    ::sigprocmask(SIG_BLOCK, &set, &old_);
-  }
-  ~BlockTtou() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
-
- private:
-  sigset_t old_;
-};
-
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-bool endsWith(const std::string& s, const char* suffix) {
-  size_t n = std::strlen(suffix);
-  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
 
 // A new open description of the terminal on fd, for reading without blocking, or -1.
 int reopenNonBlocking(int fd) {
@@ -194,82 +34,9 @@ int reopenNonBlocking(int fd) {
   return r;
 }
 
-int positiveNumber(const std::optional<std::string>& text) {
-  if (!text || text->empty()) return 0;
-  char* end = nullptr;
-  long v = std::strtol(text->c_str(), &end, 10);
-  return *end == '\0' && v > 0 && v < 100000 ? static_cast<int>(v) : 0;
-}
-
 }  // namespace
-
-TerminalTraits terminalTraits(const EnvLookup& env) {
-  auto get = [&env](const char* name) { return env(name).value_or(""); };
-  const std::string term = get("TERM");
-  const std::string colorterm = get("COLORTERM");
-  TerminalTraits t;
-  // Terminal types without colour: the dumb terminal, the DEC VTs, and the
-  // monochrome variants terminfo names with "-m" or "-mono".
-  bool colorless =
-      term == "dumb" || startsWith(term, "vt") || endsWith(term, "-m") || endsWith(term, "-mono");
-  t.caps.color = !colorless;
-  t.caps.trueColor = t.caps.color && (colorterm == "truecolor" || colorterm == "24bit");
-  t.caps = withNoColor(t.caps, env("NO_COLOR"));
-  t.linuxConsole = term == "linux" || startsWith(term, "linux-");
-  // GNU screen does not erase in the current colour; tmux, which may also call itself
-  // "screen", does.
-  t.backgroundErase = !(startsWith(term, "screen") && get("TMUX").empty());
-  if (auto delay = env("QUILL_ESCDELAY")) {
-    char* end = nullptr;
-    long v = std::strtol(delay->c_str(), &end, 10);
-    if (!delay->empty() && *end == '\0' && v >= 0 && v <= 10000) t.escDelayMs = static_cast<int>(v);
-  }
-  return t;
-}
-
-ScreenSize chooseScreenSize(int ttyCols, int ttyRows, const EnvLookup& env) {
-  ScreenSize size;
-  if (ttyCols > 0)
-    size.cols = ttyCols;
-  else if (int c = positiveNumber(env("COLUMNS")))
-    size.cols = c;
-  if (ttyRows > 0)
-    size.rows = ttyRows;
-  else if (int r = positiveNumber(env("LINES")))
-    size.rows = r;
-  size.cols = std::min(size.cols, maxScreenSide);
-  size.rows = std::min(size.rows, maxScreenSide);
-  return size;
-}
 
 int processId() { return static_cast<int>(::getpid()); }
-
-struct TerminalPlatform::Tty {
-  int in = -1;
-  int out = -1;
-  // Input is read from a description of the terminal of its own, non-blocking: a read
-  // restarted after a stop in the background then never waits in the shell's line mode
-  // (O_NONBLOCK on the description shared with the shell would reach the shell).
-  int read = -1;
-  bool own = false;  // opened here, closed here
-  bool isTty = false;
-  int pipe[2] = {-1, -1};
-  SignalState state;
-  bool signals = false;  // the owner of the signal handlers
-  struct sigaction old[kHandled] = {};
-  int oldSignal[kHandled] = {};
-  int oldCount = 0;
-  stack_t altStack{};
-  Clock::time_point start = Clock::now();
-  Clock::time_point lastByte = Clock::now();
-  bool gone = false;  // the terminal hung up
-};
-
-namespace {
-// The crash handlers run on this stack, so that a stack overflow can still restore the
-// terminal.
-alignas(16) char alternateStack[64 * 1024];
-}  // namespace
 
 TerminalPlatform::TerminalPlatform(TerminalOptions options)
     : options_(std::move(options)), tty_(std::make_unique<Tty>()) {
@@ -305,43 +72,14 @@ TerminalPlatform::TerminalPlatform(TerminalOptions options)
 
   t.state.ttyFd = t.out;
   t.state.notifyFd = t.pipe[1];
-  SignalState* unclaimed = nullptr;
-  if (options_.handleSignals && t.in >= 0 && signalOwner.compare_exchange_strong(unclaimed, &t.state)) {
-    t.altStack.ss_sp = alternateStack;
-    t.altStack.ss_size = sizeof alternateStack;
-    t.altStack.ss_flags = 0;
-    ::sigaltstack(&t.altStack, nullptr);
-    auto install = [&t](int sig, void (*handler)(int), int flags) {
-      struct sigaction act {};
-      act.sa_handler = handler;
-      sigemptyset(&act.sa_mask);
-      act.sa_flags = flags;
-      t.oldSignal[t.oldCount] = sig;
-      ::sigaction(sig, &act, &t.old[t.oldCount]);
-      ++t.oldCount;
-    };
-    for (int sig : kFatalSignals) install(sig, onFatalSignal, SA_RESETHAND | SA_ONSTACK);
-    for (int sig : kEndSignals) install(sig, onEndSignal, SA_ONSTACK);
-    for (int sig : kNotifySignals) install(sig, onNotifySignal, SA_RESTART);
-    install(SIGTSTP, onStopSignal, SA_RESTART);
-    static bool exitHooks = false;
-    if (!exitHooks) {
-      std::atexit(restoreOwner);
-      std::at_quick_exit(restoreOwner);
-      exitHooks = true;
-    }
-    t.signals = true;
-  }
+  if (options_.handleSignals && t.in >= 0) t.handlers.claim(t.state);
 }
 
 TerminalPlatform::~TerminalPlatform() {
   suspend();
   if (consoleColoured_) send("\x1b[0m");
   Tty& t = *tty_;
-  if (t.signals) {
-    for (int i = t.oldCount - 1; i >= 0; --i) ::sigaction(t.oldSignal[i], &t.old[i], nullptr);
-    signalOwner.store(nullptr);
-  }
+  t.handlers.release();
   if (t.pipe[0] >= 0) ::close(t.pipe[0]);
   if (t.pipe[1] >= 0) ::close(t.pipe[1]);
   if (t.read != t.in) ::close(t.read);
@@ -350,14 +88,33 @@ TerminalPlatform::~TerminalPlatform() {
 
 bool TerminalPlatform::ok() const { return tty_->in >= 0; }
 
-bool TerminalPlatform::handlesSignals() const { return tty_->signals; }
+bool TerminalPlatform::handlesSignals() const { return tty_->handlers.claimed(); }
+
+bool TerminalPlatform::ending() const { return tty_->state.endSignal != 0; }
 
 void TerminalPlatform::send(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (options_.output)
+  if (options_.output) {
     options_.output->write(bytes);
-  else if (tty_->out >= 0)
-    writeAll(tty_->out, bytes.data(), bytes.size());
+    return;
+  }
+  Tty& t = *tty_;
+  if (t.out < 0 || t.state.gone) return;
+  // Ending, the process may no longer be in the foreground (a shell it started is), and
+  // a write there must not stop it.
+  std::optional<BlockTtou> block;
+  if (t.state.endSignal) block.emplace();
+  // Until the ending is answered, a write it interrupts is given up, so that a terminal
+  // that takes nothing cannot keep the texts from being kept.
+  const Written w =
+      writeAll(t.out, bytes.data(), bytes.size(), t.endingDelivered ? nullptr : &t.state.endSignal);
+  if (w == Written::Failed) terminalGone();
+}
+
+void TerminalPlatform::terminalGone() {
+  Tty& t = *tty_;
+  t.state.gone = 1;
+  if (!t.state.endSignal) t.state.endSignal = SIGHUP;
 }
 
 std::string TerminalPlatform::enterSequence() const {
@@ -395,7 +152,7 @@ std::string TerminalPlatform::leaveSequence() const {
 // The signal handlers' restore string: it ends a synchronized frame that may have been
 // cut short and cancels a cut escape sequence (CAN) before leaving.
 void TerminalPlatform::updateRestore() {
-  if (!tty_->signals) return;
+  if (!tty_->handlers.claimed()) return;
   std::string s = "\x18\x1b[?2026l" + leaveSequence();
   SignalState& state = tty_->state;
   int next = 1 - state.restoreIndex;
@@ -438,8 +195,9 @@ void TerminalPlatform::resume() {
 }
 
 bool TerminalPlatform::enter() {
-  if (!inForeground()) return false;
   Tty& t = *tty_;
+  // Ending, the terminal is not taken again: it may be gone, or a shell's.
+  if (t.state.endSignal || !inForeground()) return false;
   if (t.isTty) {
     termios now{};
     if (::tcgetattr(t.in, &now) == 0) {
@@ -471,7 +229,7 @@ void TerminalPlatform::leave() {
     Tty& t = *tty_;
     BlockTtou block;  // the process may be in the background by now
     send(leaveSequence());
-    if (t.isTty) {
+    if (t.isTty && !t.state.gone) {
       ::tcdrain(t.out);
       if (t.state.savedValid) ::tcsetattr(t.in, TCSADRAIN, &t.state.saved);
     }
@@ -520,162 +278,8 @@ void TerminalPlatform::requestSize(int cols, int rows) {
   readSize(false);
 }
 
-// SIGWINCH and SIGCONT, as bytes on the self-pipe. A continue after the stop handler
-// left full-screen mode needs nothing here: waitInput enters it again once the process
-// is in the foreground.
-void TerminalPlatform::handleSignalBytes() {
-  Tty& t = *tty_;
-  if (t.pipe[0] < 0) return;
-  bool winch = false, cont = false;
-  char buf[64];
-  ssize_t n;
-  while ((n = ::read(t.pipe[0], buf, sizeof buf)) > 0) {
-    for (ssize_t i = 0; i < n; ++i) {
-      if (buf[i] == 'w') winch = true;
-      if (buf[i] == 'c') cont = true;
-    }
-  }
-  if (cont && entered()) {
-    // Stopped without notice (SIGSTOP): the modes are still set, but the shell may
-    // have changed the tty and drawn over the screen, or the process now runs in the
-    // background, where the terminal is the shell's.
-    if (inForeground()) {
-      enterRaw();
-      encoder_.invalidate();
-    } else {
-      leave();
-    }
-  }
-  if (winch || cont) {
-    readSize(true);
-    if (!resizePending_ && entered()) {
-      // Same size: the terminal may still have rearranged what it shows.
-      encoder_.invalidate();
-      flush();
-    }
-  }
-}
-
-void TerminalPlatform::handleReply(const TerminalReply& reply) {
-  switch (reply.kind) {
-    case TerminalReply::Kind::KittyKeyboardFlags:
-      if (probing_ && entered() && !kittyPushed_) {
-        keyboard_ = Keyboard::Kitty;
-        send("\x1b[>1u");
-        kittyPushed_ = true;
-        updateRestore();
-      }
-      break;
-    case TerminalReply::Kind::DeviceAttributes:
-      if (!probing_) break;
-      probing_ = false;
-      if (keyboard_ == Keyboard::Unknown) {
-        // No kitty protocol: xterm's modifyOtherKeys level 1 still tells Ctrl+Enter and
-        // Shift+Enter from Enter, and leaves plain and shifted letters as text.
-        keyboard_ = Keyboard::Legacy;
-        if (entered()) {
-          send("\x1b[>4;1m");
-          modifyOtherKeysOn_ = true;
-          updateRestore();
-        }
-      }
-      break;
-    case TerminalReply::Kind::ModeReport:
-      if (reply.value == 1036) {
-        altEscWasSet_ = reply.value2 == 1 || reply.value2 == 3;
-        updateRestore();
-      }
-      break;
-    default: break;
-  }
-}
-
-bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
-  Tty& t = *tty_;
-  const Clock::time_point start = Clock::now();
-  bool first = true;
-  // The self-pipe is read when poll finds bytes in it, not on every call: a key costs
-  // one poll and one read.
-  bool signalled = false;
-  for (;;) {
-    if (signalled) {
-      handleSignalBytes();
-      signalled = false;
-    }
-    if (t.state.endSignal) {
-      event = InputEvent::hangUp();
-      return true;
-    }
-    // Full-screen mode is wanted but left: the process was stopped, or it runs in the
-    // background. It comes back as soon as the terminal is the process's again, and
-    // until then nothing is read from the terminal.
-    bool away = false;
-    if (!suspended_ && !entered()) {
-      entered_ = false;
-      away = !enter();
-      if (!away && !resizePending_) flush();
-    }
-    if (resizePending_) {
-      resizePending_ = false;
-      event = InputEvent::resize(screen_.width(), screen_.height());
-      return true;
-    }
-    TerminalReply reply;
-    while (decoder_.nextReply(reply)) handleReply(reply);
-    if (decoder_.next(event)) return true;
-
-    const Clock::time_point now = Clock::now();
-    // Bytes whose meaning depends on what follows, and an open paste, wait for more
-    // input only so long.
-    int expireLeft = -1;
-    if (decoder_.pending() || decoder_.pasting()) {
-      expireLeft = (decoder_.pasting() ? kPastePauseMs : traits_.escDelayMs) - msSince(t.lastByte, now);
-      if (expireLeft <= 0) {
-        decoder_.expire();
-        continue;
-      }
-    }
-    int left = -1;
-    if (timeoutMs >= 0) {
-      left = timeoutMs - msSince(start, now);
-      if (left < 0) left = 0;
-      if (left == 0 && !first) return false;
-    }
-    first = false;
-    int wait = left;
-    if (expireLeft > 0 && (wait < 0 || expireLeft < wait)) wait = expireLeft;
-    // A shell's fg may give the terminal back without a continue signal.
-    if (away && (wait < 0 || kForegroundCheckMs < wait)) wait = kForegroundCheckMs;
-
-    pollfd fds[2];
-    nfds_t count = 0;
-    const bool reading = !t.gone && t.read >= 0 && !away;
-    if (reading) fds[count++] = {t.read, POLLIN, 0};
-    if (t.pipe[0] >= 0) fds[count++] = {t.pipe[0], POLLIN, 0};
-    if ((count == 0 && !away) || (t.gone && wait < 0)) return false;
-    int ready = ::poll(fds, count, wait);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (t.pipe[0] >= 0 && (fds[count - 1].revents & POLLIN)) signalled = true;
-    if (ready > 0 && reading && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      char buf[4096];
-      ssize_t n = ::read(t.read, buf, sizeof buf);
-      if (n > 0) {
-        decoder_.feed(std::string_view(buf, static_cast<size_t>(n)));
-        t.lastByte = Clock::now();
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        // The terminal hung up: as on SIGHUP, restore what can be and end.
-        t.gone = true;
-        if (t.signals) ::raise(SIGHUP);
-      }
-    }
-  }
-}
-
 uint64_t TerminalPlatform::nowMs() const {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - tty_->start).count();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(TerminalClock::now() - tty_->start).count();
   return static_cast<uint64_t>(ms);
 }
 
@@ -700,47 +304,9 @@ bool TerminalPlatform::delay(int ms) {
     if (const int key = waitForKey(ms); key >= 0) return key == 1;
   }
   timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-  // A request to end cuts the wait short.
-  while (::nanosleep(&left, &left) != 0 && errno == EINTR && !tty_->state.endSignal) {}
+  // An ending cuts the wait short, or leaves it out when it came first.
+  while (!tty_->state.endSignal && ::nanosleep(&left, &left) != 0 && errno == EINTR) {}
   return false;
-}
-
-int TerminalPlatform::waitForKey(int ms) {
-  Tty& t = *tty_;
-  termios saved{};
-  if (!t.isTty || t.gone || t.read < 0 || !inForeground() || ::tcgetattr(t.in, &saved) != 0) return -1;
-  termios quiet = saved;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-  quiet.c_cc[VMIN] = 1;
-  quiet.c_cc[VTIME] = 0;
-  BlockTtou block;
-  if (::tcsetattr(t.in, TCSANOW, &quiet) != 0) return -1;
-  const Clock::time_point start = Clock::now();
-  bool key = false;
-  for (int left = ms; left > 0 && !key && !t.state.endSignal; left = ms - msSince(start, Clock::now())) {
-    pollfd p{t.read, POLLIN, 0};
-    const int ready = ::poll(&p, 1, left);
-    if (ready < 0 && errno != EINTR) break;
-    key = ready > 0;
-  }
-  // The rest of a key's sequence follows it at once. Then what was typed goes, unread:
-  // it was for the pause, not for the shell.
-  if (key) ::poll(nullptr, 0, std::min(traits_.escDelayMs, 50));
-  ::tcsetattr(t.in, TCSAFLUSH, &saved);
-  return key ? 1 : 0;
-}
-
-void TerminalPlatform::endProgram() {
-  const int sig = tty_->state.endSignal ? static_cast<int>(tty_->state.endSignal) : SIGTERM;
-  suspend();
-  if (consoleColoured_) send("\x1b[0m");
-  ::signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(sig);
-  ::_exit(128 + sig);
 }
 
 bool TerminalPlatform::tone(int, int ms) {
@@ -757,46 +323,6 @@ void TerminalPlatform::setClipboard(std::string_view utf8) {
 }
 
 std::optional<std::string> TerminalPlatform::getEnv(const std::string& name) { return options_.env(name); }
-
-int TerminalPlatform::runProgram(const std::string& path) {
-  // Ctrl+C, Ctrl+\ and Ctrl+Z typed to the program can reach this process too; they
-  // are the program's.
-  struct sigaction ignore = {}, oldInt = {}, oldQuit = {}, oldStop = {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGINT, &ignore, &oldInt);
-  ::sigaction(SIGQUIT, &ignore, &oldQuit);
-  ::sigaction(SIGTSTP, &ignore, &oldStop);
-
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  std::string program = path;
-  char* argv[] = {program.data(), nullptr};
-  pid_t pid = 0;
-  int status = -1;
-  if (::posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv, environ) == 0) {
-    int ws = 0;
-    pid_t r;
-    while ((r = ::waitpid(pid, &ws, 0)) < 0 && errno == EINTR) {}
-    if (r == pid) {
-      if (WIFEXITED(ws))
-        status = WEXITSTATUS(ws);
-      else if (WIFSIGNALED(ws))
-        status = 128 + WTERMSIG(ws);
-    }
-  }
-  posix_spawnattr_destroy(&attr);
-  ::sigaction(SIGINT, &oldInt, nullptr);
-  ::sigaction(SIGQUIT, &oldQuit, nullptr);
-  ::sigaction(SIGTSTP, &oldStop, nullptr);
-  return status;
-}
 
 void TerminalPlatform::consoleGoto(int col, int row) {
   send("\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H");

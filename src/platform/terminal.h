@@ -57,10 +57,16 @@ struct TerminalOptions {
 
 // TerminalPlatform is the one class that works on the tty. It starts suspended (the
 // terminal as it found it); resume() enters full-screen mode and suspend() restores the
-// terminal exactly, as do the destructor, exit(), and every fatal signal. SIGHUP and
-// SIGTERM (and the terminal gone) only set a flag, which waitInput delivers as a
-// HangUp event so that the program can keep its texts before endProgram(); a second
-// such signal ends the program at once, as a fatal one does. While resumed
+// terminal exactly, as do the destructor, exit(), and every fatal signal. An ending
+// (SIGHUP, SIGTERM, SIGINT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+// SIGXCPU, SIGPWR, the end of the terminal's input, a write to it that fails) only sets
+// a flag, which waitInput delivers as a HangUp event so that the program can keep its
+// texts before endProgram(). However many endings arrive, in any order, they are one:
+// none after the first changes anything (only SIGKILL ends the program before it ends
+// itself), a stop is ignored meanwhile, full-screen mode is not entered again, and a
+// terminal that is gone gets nothing more written to it. A wait for another program
+// (runProgram) is cut short by an ending; endProgram then passes it on to that
+// program. While resumed
 // it keeps the kitty keyboard protocol (or xterm's modifyOtherKeys) enabled when the
 // terminal has it, answers the terminal's replies itself, and sends each frame in one
 // write, nothing at all when the frame did not change. It holds the terminal only while
@@ -80,6 +86,8 @@ class TerminalPlatform : public Platform {
   bool ok() const;
   // Whether this terminal owns the signal handlers (asked for, and no other owned them).
   bool handlesSignals() const;
+  // Whether an ending has arrived (the program is to end, after a farewell too).
+  bool ending() const;
   const TerminalTraits& traits() const { return traits_; }
 
   // The blocks sent on entering and leaving full-screen mode, in the present state.
@@ -116,6 +124,11 @@ class TerminalPlatform : public Platform {
   enum class Keyboard : uint8_t { Unknown, Kitty, Legacy };
 
   void send(std::string_view bytes);
+  // The terminal is gone (its input ended, a write to it failed): nothing more is
+  // written to it, and the program is to end.
+  void terminalGone();
+  // Whether the terminal has hung up, as far as a look without waiting tells.
+  bool hungUp() const;
   void handleReply(const TerminalReply& reply);
   void handleSignalBytes();
   void readSize(bool announce);

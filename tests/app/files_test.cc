@@ -117,6 +117,25 @@ TEST_F(AppFiles, F3OpensTheFileTypedInTheFileDialog) {
   EXPECT_EQ(windows().size(), 2u);
 }
 
+// A path of the longest a name may hold is no limit: in a directory deeper than 255
+// bytes, a file typed by its name in File, Open opens and saves.
+TEST_F(AppFiles, AFileDeepDownOpensByItsNameAndSaves) {
+  const std::string deep = tmp.nest(333);
+  std::ofstream(deep + "/notes.txt") << "deep\n";
+  fs::current_path(deep);
+  startApp();
+  host.pushKey(kbF3);
+  host.pushText("notes.txt\r");
+  host.pushText("still ");
+  host.pushKey(kbF2);
+  at([&] {
+    ASSERT_NE(front(), nullptr);
+    EXPECT_EQ(front()->editor->fileName, deep + "/notes.txt");
+  });
+  runApp();
+  EXPECT_EQ(slurp(deep + "/notes.txt"), "still deep\n");
+}
+
 TEST_F(AppFiles, AFileThatCannotBeReadIsReportedAndNotOpened) {
   tmp.mkdir("folder");
   startApp();
@@ -355,15 +374,22 @@ TEST_F(EditDialogs, EveryBoxShowsItsTextWithTheFileNameInFull) {
       {edSaveUntitled, "Save untitled file?", "Information", "Yes No Cancel"},
       {edSearchFailed, "Search string not found.", "Error", "OK"},
       {edFileChanged, name + " has been changed on disk. Overwrite?", "Warning", "Yes No"},
+      // These two carry a second text after the name.
+      {edLinkChanged, name + " is now a link to /etc/motd. Overwrite?", "Warning", "Yes No"},
+      {edBackupFailed, name + " is saved. Its backup could not be made: Disk full.", "Warning", "OK"},
   };
+  std::string linked[2] = {name, "/etc/motd"};
+  std::string unbacked[2] = {name, "Disk full"};
   startApp();
   TFileErrorInfo fileError{name};  // no reason to add
   for (const Case& c : cases) {
     uint16_t answer = 0;
     at([&] {
-      void* info = &name;
-      if (c.code == edOutOfMemory || c.code == edSearchFailed) info = nullptr;
-      if (c.code >= edReadError && c.code <= edCreateError) info = &fileError;
+      void* info = c.code == edOutOfMemory || c.code == edSearchFailed ? nullptr
+                   : c.code >= edReadError && c.code <= edCreateError  ? static_cast<void*>(&fileError)
+                   : c.code == edLinkChanged                           ? static_cast<void*>(linked)
+                   : c.code == edBackupFailed                          ? static_cast<void*>(unbacked)
+                                                                       : static_cast<void*>(&name);
       answer = doEditDialog(c.code, info);
     });
     at([&] {
@@ -556,16 +582,17 @@ TEST_F(EditDialogs, TheReplaceDialogAsGiven) {
 TEST_F(EditDialogs, SaveAsNeverWritesPastTheNameItWasGiven) {
   // A name of the longest length comes back whole, and the record of the file dialog
   // around it is never written past.
-  const size_t room = platform::kMaxPathLength - tmp.path().size() - 1;
-  std::string name = tmp / std::string(room, 'n');
-  ASSERT_EQ(name.size(), 255u);
+  const std::string deep = tmp.nest(4000);
+  const std::string longest = deep + "/" + std::string(platform::kMaxPathLength - deep.size() - 1, 'n');
+  std::string name = longest;
+  ASSERT_EQ(name.size(), 4095u);
   startApp();
   uint16_t answer = 0;
   at([&] { answer = doEditDialog(edSaveAs, &name); });
   host.pushKey(kbEnter);
   runApp();
   EXPECT_EQ(answer, cmOK);
-  EXPECT_EQ(name, tmp / std::string(room, 'n'));
+  EXPECT_EQ(name, longest);
 
   struct Guarded {
     TFileDialogRec rec;
@@ -677,6 +704,24 @@ TEST_F(AppFiles, AHangUpWritesEveryModifiedTextToARescueFileAndEnds) {
       << host.consoleStream();
   EXPECT_NE(host.consoleStream().find("The untitled text is in " + tmp / "quill.save" + ".\n"),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever bytes a name holds, its report is one line, and no byte of it reaches the
+// terminal as a command: control characters show in caret form.
+TEST_F(AppFiles, TheReportNamesEachTextOnALineOfItsOwnWhateverTheNameHolds) {
+  const std::string odd = "line\nend\x1b[31m.txt";
+  tmp.write(odd, "text\n");
+  start<TEditorApp>(std::vector<std::string>{odd});
+  host.pushText("+");
+  host.pushHangUp();
+  EXPECT_THROW(app->run(), platform::ProgramEnded);
+  EXPECT_EQ(slurp(tmp / odd + ".save"), "+text\n");
+  const std::string shown = tmp / "line^Jend^[[31m.txt";
+  EXPECT_EQ(host.consoleStream(), "The changes to " + shown + " are in " + shown + ".save.\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Quill on files in a real terminal: a file named on the command line is edited at once
 // and saved with its backup, another is opened through the file dialog by keys,
-// quitting asks about the modified text, and a hang-up rescues what was not saved.
+// quitting asks about the modified text, and a copy reaches the terminal's clipboard.
+// (The hang-ups are rescue_test.cc's.)
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -71,36 +72,6 @@ TEST(QuillOnFiles, ACopyReachesTmuxsBufferWithSetClipboardOn) {
   tmux.sendKeys({"Down", "Home", "S-End", "S-Delete"});  // Cut
   EXPECT_TRUE(tmux.waitUntil([&] { return tmux.tmux("show-buffer").output == "second"; }, kPatience))
       << tmux.tmux("show-buffer").output;
-}
-
-TEST(QuillOnFiles, AHangUpLeavesTheTextInARescueFileAndTheTerminalRestored) {
-  TempDir dir;
-  dir.write("notes.txt", "first line\n");
-  Tmux tmux{80, 25, "env PS1='sh> ' /bin/sh"};
-  ASSERT_TRUE(tmux.ok()) << tmux.error();
-  ASSERT_TRUE(tmux.waitFor("sh>", kPatience)) << tmux.capture();
-  // Quill in the shell's foreground, its process id left in a file.
-  tmux.sendText("cd " + shellQuote(dir.path()) +
-                " && sh -c \"echo \\$\\$ > quill.pid; exec env -u COLORTERM " +
-                shellQuote(quillBinary("quill")) + " notes.txt\"");
-  tmux.sendKeys({"Enter"});
-  ASSERT_TRUE(tmux.waitFor("║first line", kPatience)) << tmux.capture();
-  tmux.sendText("unsaved ");
-  ASSERT_TRUE(tmux.waitFor("║unsaved first line", kPatience)) << tmux.capture();
-
-  std::string pid = slurp(dir / "quill.pid");
-  while (!pid.empty() && pid.back() == '\n') pid.pop_back();
-  ASSERT_FALSE(pid.empty());
-  ASSERT_EQ(runShell("kill -HUP " + pid).status, 0);
-
-  ASSERT_TRUE(tmux.waitUntil([&] { return !tmux.alternateOn(); }, kPatience)) << tmux.capture();
-  EXPECT_EQ(slurp(dir / "notes.txt.save"), "unsaved first line\n");
-  EXPECT_TRUE(tmux.waitFor("The changes to ", kPatience)) << tmux.capture();
-  EXPECT_EQ(slurp(dir / "notes.txt"), "first line\n");
-  EXPECT_EQ(tmux.format("#{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag}"), "0 0 0");
-  tmux.sendText("echo answer-$((6*7))");
-  tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitFor("\nanswer-42", kPatience)) << tmux.capture();
 }
 
 }  // namespace

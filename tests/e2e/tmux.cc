@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -42,11 +43,18 @@ CommandResult runShell(const std::string& command) {
 }
 
 Tmux::Tmux(int cols, int rows, const std::string& command) {
+  // Several at once (journeys tried in threads) must never share a name.
+  static std::mutex rngLock;
   static std::mt19937_64 rng{
       std::random_device{}() ^
       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+  uint64_t id;
+  {
+    std::lock_guard<std::mutex> lock(rngLock);
+    id = rng();
+  }
   char name[48];
-  std::snprintf(name, sizeof name, "quill-e2e-%016llx", static_cast<unsigned long long>(rng()));
+  std::snprintf(name, sizeof name, "quill-e2e-%016llx", static_cast<unsigned long long>(id));
   socket_ = name;
   CommandResult version = runShell("tmux -V");
   if (version.status != 0) {

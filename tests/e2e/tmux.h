@@ -19,7 +19,8 @@ struct CommandResult {
 CommandResult runShell(const std::string& command);
 std::string shellQuote(std::string_view text);
 
-// Tmux starts its own server (`tmux -L <unique name> -f /dev/null`), with a session of
+// Tmux starts its own server (`tmux -L <unique name> -f /dev/null`; several may run at
+// once, from threads of their own), with a session of
 // the given size running the command, and kills that server, and only it, when it goes.
 // Panes stay after their program ends (remain-on-exit), so its exit can be read. When
 // tmux cannot be started, ok() is false and error() says why: the test must fail then.

@@ -180,11 +180,12 @@ TEST_F(EditorStreams, TheFormsHoldExactlyTheirFieldsInOrder) {
   auto file = fileEditor(path, 1, 3, false);
   EXPECT_EQ(stored(file.get()), word(72) + viewData(*file) + noPeers + word(4096) + '\x01' +
                                     static_cast<char>(path.size()) + path + word(1) + word(3) + word(3));
-  // A name longer than its length byte can count cannot be stored.
-  file->fileName = "/" + std::string(300, 'n');
+  // A name longer than its length byte can count has no stored form, however long a
+  // name the editor itself may hold.
+  file->fileName = "/" + std::string(200, 'n') + "/" + std::string(100, 'n');
   TMemoryStream s;
   s.put(file.get());
-  EXPECT_EQ(s.status, stWriteError);
+  EXPECT_EQ(s.status, stBadData);
 
   // An edit window: the window's form, then its editor's index.
   TEditWindow w(TRect(0, 0, 60, 15), "", 2);
@@ -376,18 +377,22 @@ TEST_F(EditorStreams, AFileEditorReloadsItsFileAsItIsNow) {
     fs::remove_all(path);
   }
 
-  // The name goes through the same expansion: one relative name that becomes longer than
-  // a name may be is refused as unreadable, and an editor stored untitled loads empty.
+  // The name goes through the same expansion: a relative name that grows past what the
+  // form can hold once the current directory is put before it is bad data, since
+  // store could not write it again, and no file is touched. An editor stored untitled
+  // loads empty.
   auto untitled = fileEditor("", 0, 0, false);
-  untitled->fileName = std::string(255, 'n');
-  dialogs.calls.clear();
-  std::unique_ptr<TFileEditor> e(TMemoryStream(stored(untitled.get())).getAs<TFileEditor>());
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(dialogs.codes(), std::vector<int>{edReadError});
-  EXPECT_FALSE(e->valid(cmValid));
+  for (const std::string& relative : {std::string(255, 'n'), std::string(254, 'n')}) {
+    untitled->fileName = relative;
+    dialogs.calls.clear();
+    TMemoryStream grown(stored(untitled.get()));
+    EXPECT_EQ(grown.getAs<TFileEditor>(), nullptr);
+    EXPECT_EQ(grown.status, stBadData);
+    EXPECT_TRUE(dialogs.calls.empty());
+  }
   untitled->fileName.clear();
   dialogs.calls.clear();
-  e.reset(TMemoryStream(stored(untitled.get())).getAs<TFileEditor>());
+  std::unique_ptr<TFileEditor> e(TMemoryStream(stored(untitled.get())).getAs<TFileEditor>());
   ASSERT_NE(e, nullptr);
   EXPECT_TRUE(e->valid(cmValid));
   EXPECT_EQ(e->fileName, "");

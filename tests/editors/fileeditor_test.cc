@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -247,6 +248,20 @@ TEST_F(FileEditorTest, AFullDiskLeavesTheFileAndBackupWholeAndTheTextModified) {
   EXPECT_EQ(slurp(path).size(), 10008u);
 }
 
+// The new text took the name but the disk did not confirm it: the save failed, and the
+// file holds the editor's own text, so saving again asks nothing about a change.
+TEST_F(FileEditorTest, AnUnconfirmedSaveStaysModifiedAndSavesAgainUnasked) {
+  const std::string path = tmp.write("f.txt", "on disk\n");
+  auto e = open(path);
+  type(*e, "new ");
+  platform::injectFileFault(platform::FileOp::Sync, platform::FileError::IoError, 1);
+  EXPECT_FALSE(e->save());
+  EXPECT_TRUE(e->modified);
+  EXPECT_TRUE(e->save());
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edWriteError}));
+  EXPECT_EQ(slurp(path), "new on disk\n");
+}
+
 TEST_F(FileEditorTest, AFileSizeLimitIsAWriteError) {
   const std::string path = tmp.write("f.txt", "on disk\n");
   auto e = open(path);
@@ -277,6 +292,84 @@ TEST_F(FileEditorTest, ASymbolicLinkStaysALinkAndItsTargetGetsTheText) {
   EXPECT_EQ(fs::read_symlink(tmp / "link.txt"), "real/notes.txt");
   EXPECT_EQ(slurp(target), "new old\n");
   EXPECT_EQ(slurp(tmp / "real/notes.BAK"), "old\n");
+}
+
+// A name that became a symbolic link since the load, or a link that leads elsewhere
+// now, is written through only when the user says so to a question that names where it
+// leads; No leaves everything.
+TEST_F(FileEditorTest, ALinkMadeOrChangedSinceTheLoadIsFollowedOnlyWhenTheUserSaysSo) {
+  const std::string elsewhere = tmp.write("elsewhere.txt", "someone else's\n");
+  const std::string other = tmp.write("other.txt", "another\n");
+  fs::create_symlink("other.txt", tmp / "link.txt");
+  struct Case {
+    const char* what;
+    std::string name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a file made a link", tmp.write("plain.txt", "mine\n"),
+       [&] {
+         fs::remove(tmp / "plain.txt");
+         fs::create_symlink(elsewhere, tmp / "plain.txt");
+       }},
+      {"a link pointed elsewhere", tmp / "link.txt",
+       [&] {
+         fs::remove(tmp / "link.txt");
+         fs::create_symlink(elsewhere, tmp / "link.txt");
+       }},
+      {"a new name made a link", tmp / "new.txt", [&] { fs::create_symlink(elsewhere, tmp / "new.txt"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto e = open(c.name);
+    type(*e, "typed ");
+    c.change();
+    dialogs.calls.clear(), dialogs.names.clear();
+    std::string leadsTo;
+    dialogs.respond = [&leadsTo](int dialog, void* info) -> uint16_t {
+      if (dialog == edLinkChanged) leadsTo = static_cast<const std::string*>(info)[1];
+      return cmNo;
+    };
+    EXPECT_FALSE(e->save());
+    ASSERT_EQ(dialogs.codes(), (std::vector<int>{edLinkChanged}));
+    EXPECT_EQ(dialogs.names[0], c.name);
+    EXPECT_EQ(leadsTo, elsewhere);
+    EXPECT_TRUE(e->modified);
+    EXPECT_EQ(slurp(elsewhere), "someone else's\n");
+    EXPECT_EQ(slurp(other), "another\n");
+
+    dialogs.respond = nullptr;
+    dialogs.answer = cmYes;
+    ASSERT_TRUE(e->save());
+    EXPECT_TRUE(fs::is_symlink(c.name));
+    EXPECT_EQ(slurp(elsewhere).substr(0, 6), "typed ");
+    // Where it leads is the editor's file now: the next save asks nothing.
+    dialogs.calls.clear();
+    type(*e, "x");
+    ASSERT_TRUE(e->save());
+    EXPECT_TRUE(dialogs.calls.empty());
+    tmp.write("elsewhere.txt", "someone else's\n");
+  }
+}
+
+// The save went on without its backup: the user hears of it once the text is saved.
+TEST_F(FileEditorTest, ASaveWithoutItsBackupSaysSo) {
+  const std::string path = tmp.write("f.txt", "old\n");
+  auto e = open(path);
+  type(*e, "new ");
+  platform::injectFileFault(platform::FileOp::Link, platform::FileError::AccessDenied);
+  platform::injectFileFault(platform::FileOp::Rename, platform::FileError::AccessDenied);
+  std::string reason;
+  dialogs.respond = [&reason](int dialog, void* info) -> uint16_t {
+    if (dialog == edBackupFailed) reason = static_cast<const std::string*>(info)[1];
+    return cmOK;
+  };
+  ASSERT_TRUE(e->save());
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edBackupFailed}));
+  EXPECT_EQ(dialogs.names[0], path);
+  EXPECT_EQ(reason, "Permission denied");
+  EXPECT_FALSE(e->modified);
+  EXPECT_EQ(slurp(path), "new old\n");
 }
 
 TEST_F(FileEditorTest, HardLinkedNamesAllSeeTheSavedText) {
@@ -412,21 +505,65 @@ TEST_F(FileEditorTest, ClosingAModifiedTextAsksFirst) {
   EXPECT_FALSE(e->valid(cmQuit));
 }
 
-TEST_F(FileEditorTest, NamesOfUpTo255CharactersAndNoLonger) {
-  const size_t room = platform::kMaxPathLength - tmp.path().size() - 1;
-  if (tmp.path().size() > 200) GTEST_SKIP() << "temporary directory path too long";
-  const std::string longest = tmp / std::string(room, 'n');
-  auto e = open(longest);
-  EXPECT_TRUE(e->valid(cmValid));
-  EXPECT_EQ(e->fileName, longest);
-  type(*e, "fits");
-  ASSERT_TRUE(e->save());
-  EXPECT_EQ(slurp(longest), "fits");
+// A whole path holds up to 4095 bytes and each name in it 255: a file deep down opens
+// and saves (with its backup and temporary file beside it), and a longer name is
+// refused whole, never opened under a shortened one.
+TEST_F(FileEditorTest, LongPathsOpenAndSaveAndLongerNamesAreRefused) {
+  for (size_t depth : {333u, 4000u}) {
+    SCOPED_TRACE(depth);
+    const std::string dir = tmp.nest(depth);
+    const std::string path = dir + "/notes.txt";
+    std::ofstream(path) << "deep\n";
+    auto e = open(path);
+    EXPECT_TRUE(e->valid(cmValid));
+    EXPECT_EQ(e->fileName, path);
+    EXPECT_EQ(textOf(*e), "deep\r\n");
+    type(*e, "still ");
+    ASSERT_TRUE(e->save());
+    EXPECT_EQ(slurp(path), "still deep\n");
+    EXPECT_EQ(slurp(dir + "/notes.BAK"), "deep\n");
+  }
+  const std::string deep = tmp.nest(4000);
+  const std::string longestPath = deep + "/" + std::string(platform::kMaxPathLength - deep.size() - 1, 'p');
+  std::ofstream(longestPath) << "old";
+  auto longest = open(longestPath);
+  EXPECT_TRUE(longest->valid(cmValid));
+  type(*longest, "fits ");
+  dialogs.calls.clear();
+  EXPECT_TRUE(longest->save());
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edBackupFailed})) << "no backup name fits beside it";
+  EXPECT_EQ(slurp(longestPath), "fits old");
 
-  auto tooLong = open(longest + "x");
-  EXPECT_FALSE(tooLong->valid(cmValid));
+  dialogs.calls.clear();
+  for (const std::string& tooLong : {tmp / std::string(256, 'n'), longestPath + "x"}) {
+    auto e = open(tooLong);
+    EXPECT_FALSE(e->valid(cmValid));
+    EXPECT_EQ(dialogs.codes().back(), edReadError);
+    EXPECT_EQ(dialogs.names.back(), tooLong) << "the name is reported whole";
+  }
+}
+
+// With the current directory removed, a relative name has no full path: it is refused
+// rather than opened under a name taken anywhere else.
+TEST_F(FileEditorTest, WithTheCurrentDirectoryGoneARelativeNameIsRefused) {
+  const fs::path saved = fs::current_path();
+  const std::string gone = tmp.mkdir("gone");
+  fs::current_path(gone);
+  fs::remove(gone);
+  auto e = open("notes.txt");
+  fs::current_path(saved);
+  EXPECT_FALSE(e->valid(cmValid));
   EXPECT_EQ(dialogs.codes(), (std::vector<int>{edReadError}));
-  EXPECT_EQ(dialogs.names[0], longest + "x") << "the name is reported whole";
+  EXPECT_EQ(dialogs.names[0], "notes.txt");
+}
+
+TEST_F(FileEditorTest, ASymbolicLinkLoopIsRefusedWithTheReadError) {
+  fs::create_symlink("b", tmp / "a");
+  fs::create_symlink("a", tmp / "b");
+  auto e = open(tmp / "a");
+  EXPECT_FALSE(e->valid(cmValid));
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edReadError}));
+  EXPECT_TRUE(fs::is_symlink(tmp / "a"));
 }
 
 TEST_F(FileEditorTest, EditingGrowsAndShrinksTheBlockAndUndoRestoresAcrossIt) {
@@ -488,21 +625,109 @@ TEST_F(FileEditorTest, RescueCopiesGoBesideTheFileUnderAFreeName) {
   EXPECT_EQ(slurp(tmp / "quill.save"), "draft\n");
 }
 
-TEST_F(FileEditorTest, ARescueGoesHomeWhenTheFilesDirectoryTakesNothing) {
+// The places in order, each taken when the ones before it take nothing: beside the
+// file, the current directory, $HOME, the temporary directory. HOME unset, or the current
+// directory gone, only leaves a place out: a relative name is never taken in "/".
+TEST_F(FileEditorTest, ARescueGoesToTheFirstPlaceThatTakesIt) {
   ASSERT_TRUE(quilltest::openToEveryone(tmp.path()));
-  const std::string home = tmp.mkdir("home");
-  ASSERT_TRUE(quilltest::openToEveryone(home));
-  host.setEnv("HOME", home);
+  const fs::path saved = fs::current_path();
+  host.setEnv("HOME", tmp / "home");
+  host.setEnv("TMPDIR", tmp / "tmpdir");
   quilltest::asOrdinaryUser([&] {
-    const std::string dir = tmp.mkdir("locked");
-    const std::string path = tmp.write("locked/notes.txt", "x");
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    for (const char* d : {"file", "cwd", "home", "tmpdir"}) tmp.mkdir(d);
+    const std::string path = tmp.write("file/notes.txt", "x");
+    fs::permissions(path, fs::perms(0640));
     auto e = open(path);
     type(*e, "y");
-    EXPECT_EQ(e->saveRescueCopy(), home + "/notes.txt.save");
-    EXPECT_EQ(slurp(home + "/notes.txt.save"), "yx");
-    fs::permissions(dir, fs::perms::owner_all);
+    fs::current_path(tmp / "cwd");
+    auto close = [&](const char* d) {
+      fs::permissions(tmp / d, fs::perms::owner_read | fs::perms::owner_exec);
+    };
+    EXPECT_EQ(e->saveRescueCopy(), tmp / "file/notes.txt.save");
+    close("file");
+    EXPECT_EQ(e->saveRescueCopy(), tmp / "cwd/notes.txt.save");
+    close("cwd");
+    EXPECT_EQ(e->saveRescueCopy(), tmp / "home/notes.txt.save");
+    host.unsetEnv("HOME");
+    EXPECT_EQ(e->saveRescueCopy(), tmp / "tmpdir/notes.txt.save");
+    EXPECT_EQ(fs::status(tmp / "tmpdir/notes.txt.save").permissions(), fs::perms(0600))
+        << "for the user alone";
+    EXPECT_EQ(fs::status(tmp / "home/notes.txt.save").permissions(), fs::perms(0640)) << "as the file was";
+    for (const char* d : {"file", "cwd", "home", "tmpdir"}) {
+      fs::permissions(tmp / d, fs::perms::owner_all);
+      EXPECT_EQ(slurp(tmp / d + "/notes.txt.save"), "yx") << d;
+    }
+
+    // The current directory gone: an untitled text goes home, not to "/".
+    host.setEnv("HOME", tmp / "home");
+    const std::string gone = tmp.mkdir("gone");
+    fs::current_path(gone);
+    fs::remove(gone);
+    auto untitled = open("");
+    type(*untitled, "draft");
+    EXPECT_EQ(untitled->saveRescueCopy(), tmp / "home/quill.save");
+    EXPECT_EQ(slurp(tmp / "home/quill.save"), "draft");
   });
+  fs::current_path(saved);
+}
+
+// A rescue copy is whole or not there: one that fails on the way leaves nothing behind
+// and goes to the next place; when no place takes it, there is none at all.
+TEST_F(FileEditorTest, ARescueIsWrittenWholeOrNotAtAll) {
+  tmp.mkdir("file");
+  const std::string path = tmp.write("file/notes.txt", "x");
+  tmp.mkdir("home");
+  tmp.mkdir("tmpdir");
+  host.setEnv("HOME", tmp / "home");
+  host.setEnv("TMPDIR", tmp / "tmpdir");
+  auto e = open(path);
+  type(*e, std::string(10000, 'y'));
+  const fs::path saved = fs::current_path();
+  fs::current_path(tmp / "home");
+  platform::injectFileFault(platform::FileOp::Write, platform::FileError::DiskFull, 4096);
+  EXPECT_EQ(e->saveRescueCopy(), tmp / "home/notes.txt.save");
+  EXPECT_EQ(slurp(tmp / "home/notes.txt.save").size(), 10001u);
+  EXPECT_EQ(namesIn(tmp / "file"), (std::set<std::string>{"notes.txt"}));
+
+  platform::injectFileFault(platform::FileOp::Sync, platform::FileError::IoError, 0, platform::kEveryCall);
+  EXPECT_EQ(e->saveRescueCopy(), "");
+  fs::current_path(saved);
+  EXPECT_EQ(namesIn(tmp / "file"), (std::set<std::string>{"notes.txt"}));
+  EXPECT_EQ(namesIn(tmp / "home"), (std::set<std::string>{"notes.txt.save"}));
+  EXPECT_TRUE(namesIn(tmp / "tmpdir").empty());
+}
+
+TEST_F(FileEditorTest, RescueNamesTooLongLoseTheMiddleOfTheNameBetweenWholeCharacters) {
+  EXPECT_EQ(rescueName("notes.txt", 0), "notes.txt.save");
+  EXPECT_EQ(rescueName("notes.txt", 12), "notes.txt.save12");
+  EXPECT_EQ(rescueName(std::string(250, 'a'), 0), std::string(250, 'a') + ".save");
+  const std::string longName = std::string(100, 'h') + std::string(100, 'm') + std::string(52, 't') + ".txt";
+  for (int n : {0, 1, 999}) {
+    const std::string r = rescueName(longName, n);
+    SCOPED_TRACE(r);
+    EXPECT_EQ(r.size(), 255u);
+    EXPECT_EQ(r.substr(0, 100), std::string(100, 'h'));
+    EXPECT_NE(r.find("..."), std::string::npos);
+    const std::string end = std::string(20, 't') + ".txt" + (n == 0 ? ".save" : ".save" + std::to_string(n));
+    EXPECT_EQ(r.substr(r.size() - end.size()), end);
+  }
+  // Two-byte characters throughout: the cut falls between them.
+  std::string accents;
+  for (int i = 0; i < 127; ++i) accents += "\xC3\xA9";
+  const std::string r = rescueName(accents, 0);
+  EXPECT_LE(r.size(), 255u);
+  const size_t gap = r.find("...");
+  ASSERT_NE(gap, std::string::npos);
+  EXPECT_EQ(gap % 2, 0u);
+  EXPECT_EQ((r.size() - gap - 3 - 5) % 2, 0u);
+  EXPECT_EQ(r.substr(r.size() - 5), ".save");
+
+  // And such a name is what the rescue writes.
+  const std::string dir = tmp.mkdir("d");
+  auto e = open(dir + "/" + longName);
+  type(*e, "z");
+  EXPECT_EQ(e->saveRescueCopy(), dir + "/" + rescueName(longName, 0));
+  EXPECT_EQ(slurp(dir + "/" + rescueName(longName, 0)), "z");
 }
 
 }  // namespace

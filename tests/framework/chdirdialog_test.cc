@@ -191,3 +191,48 @@ TEST_F(ChDirDialogs, RefusesADirectoryThatDoesNotExist) {
 }
 
 }  // namespace
+
+namespace {
+
+// A directory deeper than the line's 255 bytes shows there as the way to it from the
+// directory shown, so OK goes exactly there: never to a directory cut short.
+TEST_F(ChDirDialogs, ADeepDirectoryShowsAsTheWayThereAndOkGoesThere) {
+  const std::string deep = dir.nest(700);
+  const std::string parent = fs::path(deep).parent_path().string();
+  fs::current_path(deep);
+  std::string opened, focusedUp;
+  uint16_t result = run([&](HeadlessPlatform& h) {
+    h.pushCall([&] { opened = dialog->dirInput->data; });
+    h.pushKey(kbTab), h.pushKey(kbUp);  // the parent's row
+    h.pushCall([&] { focusedUp = dialog->dirInput->data; });
+    h.pushKey(kbAltK);
+  });
+  EXPECT_EQ(opened, ".");
+  EXPECT_EQ(focusedUp, "../");
+  EXPECT_EQ(result, cmOK);
+  EXPECT_EQ(cwd(), parent);
+}
+
+// With the current directory removed, nothing is taken in "/": the tree is empty, a
+// relative name is refused with the path error, and an absolute one still works.
+TEST_F(ChDirDialogs, WithTheCurrentDirectoryGoneRelativeNamesAreRefused) {
+  const std::string gone = dir.mkdir("gone");
+  fs::current_path(gone);
+  fs::remove(gone);
+  std::string message;
+  Rows opened;
+  uint16_t result = run([&](HeadlessPlatform& h) {
+    h.pushCall([&] { opened = tree(); });
+    h.pushText("docs\r");
+    h.pushCall([&] { message = messageBoxText(); });
+    h.pushKey(kbEnter);
+    h.pushKey(kbCtrlY);
+    h.pushText(root + "docs\r");
+  });
+  EXPECT_EQ(opened, Rows{"<empty>"});
+  EXPECT_NE(message.find("Cannot read the current directory: Path not found."), std::string::npos) << message;
+  EXPECT_EQ(result, cmOK);
+  EXPECT_EQ(cwd(), root + "docs");
+}
+
+}  // namespace

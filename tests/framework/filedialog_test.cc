@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,15 +72,12 @@ class UtcLocalTime {
   std::optional<std::string> old_;
 };
 
-// A data record of the dialog: a length byte and the name.
-struct NameRec {
-  unsigned char bytes[fileNameLen + 1] = {};
-  explicit NameRec(std::string_view s = {}) {
-    bytes[0] = static_cast<unsigned char>(s.size());
-    if (!s.empty()) std::memcpy(bytes + 1, s.data(), s.size());
-  }
-  std::string str() const { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
-};
+// A data record of the dialog holding s.
+TFileDialogRec nameRec(std::string_view s = {}) {
+  TFileDialogRec rec;
+  EXPECT_TRUE(rec.assign(s));
+  return rec;
+}
 
 class FileDialogs : public quilltest::DirectoryTest {
  protected:
@@ -102,14 +101,14 @@ class FileDialogs : public quilltest::DirectoryTest {
 
   TFileDialog* open(uint16_t options = fdOpenButton, std::string_view name = "*.*") {
     dialog = new TFileDialog("*.*", "Open file", "~N~ame", options, 100);
-    NameRec rec(name);
-    dialog->setData(rec.bytes);
+    const TFileDialogRec rec = nameRec(name);
+    dialog->setData(&rec);
     return dialog;
   }
   std::string handedBack() {
-    NameRec rec;
-    dialog->getData(rec.bytes);
-    return rec.str();
+    TFileDialogRec rec;
+    dialog->getData(&rec);
+    return std::string(rec.view());
   }
   void closeDialog() {
     delete dialog;
@@ -368,8 +367,8 @@ TEST_F(FileDialogs, TheRecordNamesTheFileToSaveAndTheDialogEndsWithItsButton) {
   // A save-as dialog given the editor's file name: the line shows it, the list shows
   // its directory, and OK hands it back whole.
   dialog = new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, 101);
-  NameRec rec(root + "docs/old.txt");
-  dialog->setData(rec.bytes);
+  const TFileDialogRec rec = nameRec(root + "docs/old.txt");
+  dialog->setData(&rec);
   Names listed;
   std::string shownLine;
   uint16_t result = runModal(dialog, [&](HeadlessPlatform& h) {
@@ -386,8 +385,8 @@ TEST_F(FileDialogs, TheRecordNamesTheFileToSaveAndTheDialogEndsWithItsButton) {
 
   // A relative name is taken in the current directory.
   dialog = new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, 101);
-  NameRec relative("report.txt");
-  dialog->setData(relative.bytes);
+  const TFileDialogRec relative = nameRec("report.txt");
+  dialog->setData(&relative);
   EXPECT_EQ(runModal(dialog, [](auto& h) { h.pushKey(kbEnter); }), cmOK);
   EXPECT_EQ(handedBack(), root + "report.txt");
   closeDialog();
@@ -412,7 +411,6 @@ TEST_F(FileDialogs, TheRecordNamesTheFileToSaveAndTheDialogEndsWithItsButton) {
 }
 
 TEST_F(FileDialogs, RefusesANameItCannotHandBack) {
-  std::string longName(fileNameLen - root.size() + 1, 'n');  // one past what the record holds
   struct Case {
     std::string typed;
     std::string message;
@@ -421,7 +419,6 @@ TEST_F(FileDialogs, RefusesANameItCannotHandBack) {
       {"nodir/x.txt", "The directory " + root + "nodir/ does not exist."},
       {"nodir/*.c", "The directory " + root + "nodir/ does not exist."},
       {"b.txt/x", "The directory " + root + "b.txt/ does not exist."},  // a file is no directory
-      {longName, "is too long: a full path holds at most " + std::to_string(fileNameLen) + " characters."},
   };
   for (const Case& c : cases) {
     open();
@@ -445,24 +442,89 @@ TEST_F(FileDialogs, RefusesANameItCannotHandBack) {
   }
 }
 
-TEST_F(FileDialogs, ALongNamePickedFromTheListIsRefusedWholeNotCut) {
-  // Its full path is longer than the record holds: the line keeps all of it and
-  // accepting it is refused.
-  std::string longName = "l" + std::string(fileNameLen + 1 - root.size() - 7, 'o') + "ng.txt";
-  ASSERT_EQ(root.size() + longName.size(), static_cast<size_t>(fileNameLen) + 1);
-  dir.write(longName, "");
-  open();
-  std::string message, inLine;
-  uint16_t result = runModal(dialog, [&](HeadlessPlatform& h) {
-    h.pushKey(kbTab), h.pushText("lo"), h.pushKey(kbEnter);
-    h.pushCall([&] { message = messageBoxText(), inLine = dialog->fileName->data; });
-    h.pushKey(kbEnter);
-    h.pushKey(kbEsc);
-  });
-  EXPECT_EQ(inLine, longName);
-  EXPECT_NE(message.find("is too long"), std::string::npos) << message;
-  EXPECT_EQ(result, cmCancel);
+// A full path holds up to 4095 bytes: a file deep down is handed back whole, and a
+// name whose full path would be longer, typed or picked from the list, is refused whole.
+TEST_F(FileDialogs, DeepPathsComeBackWholeAndLongerOnesAreRefused) {
+  const std::string deep = dir.nest(3900) + "/";
+  const std::string fits(fileNameLen - deep.size(), 'f');
+  const std::string longName = "l" + std::string(fileNameLen - deep.size() - 6, 'o') + "ng.txt";
+  ASSERT_EQ(deep.size() + longName.size(), static_cast<size_t>(fileNameLen) + 1);
+  // Only a relative name reaches a file of that path.
+  ASSERT_EQ(platform::changeDirectory(deep), platform::FileError::None);
+  std::ofstream(longName) << "";
+  ASSERT_EQ(platform::changeDirectory(root), platform::FileError::None);
+
+  open(fdOpenButton, deep + "*.*");
+  EXPECT_EQ(dialog->directory, deep);
+  EXPECT_EQ(runModal(dialog, [&](HeadlessPlatform& h) { h.pushText(fits + "\r"); }), cmFileOpen);
+  EXPECT_EQ(handedBack(), deep + fits);
+
+  const struct {
+    const char* what;
+    std::function<void(HeadlessPlatform&)> choose;
+  } ways[] = {
+      {"typed", [&](HeadlessPlatform& h) { h.pushText(fits + "x\r"); }},
+      {"from the list", [&](HeadlessPlatform& h) { h.pushKey(kbTab), h.pushText("lo"), h.pushKey(kbEnter); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    std::string message;
+    uint16_t result = runModal(dialog, [&](HeadlessPlatform& h) {
+      way.choose(h);
+      h.pushCall([&] { message = messageBoxText(); });
+      h.pushKey(kbEnter);
+      h.pushKey(kbEsc);
+    });
+    EXPECT_EQ(message.find(
+                  "The file name is too long (a full path holds at most 4095 bytes, each name in it 255):"),
+              0u)
+        << message.substr(0, 200);
+    EXPECT_EQ(result, cmCancel);
+  }
+}
+
+// A name longer than the line holds (an editor's file deep down, for Save as) shows by
+// its last part with its directory listed: accepting hands the whole path back.
+TEST_F(FileDialogs, ARecordLongerThanTheLineShowsByItsLastPart) {
+  const std::string deep = dir.nest(600) + "/";
+  std::ofstream(deep + "old.txt") << "";
+  dialog = new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, 101);
+  const TFileDialogRec rec = nameRec(deep + "old.txt");
+  dialog->setData(&rec);
+  EXPECT_EQ(dialog->fileName->data, "old.txt");
+  EXPECT_EQ(dialog->directory, deep);
+  EXPECT_EQ(runModal(dialog, [](auto& h) { h.pushKey(kbEnter); }), cmOK);
+  EXPECT_EQ(handedBack(), deep + "old.txt");
   closeDialog();
+
+  // In a directory that cannot be listed the line stays empty: never another name.
+  dialog = new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, 101);
+  const TFileDialogRec gone = nameRec(deep + "missing/" + std::string(300, 'm'));
+  dialog->setData(&gone);
+  EXPECT_EQ(dialog->fileName->data, "");
+  EXPECT_EQ(dialog->directory, root);
+}
+
+// With the current directory removed, nothing is taken in "/": a relative name is
+// refused with the path error, and an absolute one still works.
+TEST_F(FileDialogs, WithTheCurrentDirectoryGoneRelativeNamesAreRefused) {
+  const std::string gone = dir.mkdir("gone");
+  ASSERT_EQ(platform::changeDirectory(gone), platform::FileError::None);
+  std::filesystem::remove(gone);
+  open();
+  EXPECT_EQ(dialog->directory, "");
+  EXPECT_EQ(dialog->fileList->range, 0);
+  std::string message;
+  uint16_t result = runModal(dialog, [&](HeadlessPlatform& h) {
+    h.pushText("notes.txt\r");
+    h.pushCall([&] { message = messageBoxText(); });
+    h.pushKey(kbEnter);
+    h.pushKey(kbCtrlY);
+    h.pushText(root + "b.txt\r");
+  });
+  EXPECT_NE(message.find("Cannot read the current directory: Path not found."), std::string::npos) << message;
+  EXPECT_EQ(result, cmFileOpen);
+  EXPECT_EQ(handedBack(), root + "b.txt");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class InDirectory {
     EXPECT_EQ(currentDirectory(previous_), FileError::None);
     EXPECT_EQ(changeDirectory(dir), FileError::None);
   }
-  ~InDirectory() { changeDirectory(previous_); }
+  ~InDirectory() { EXPECT_EQ(changeDirectory(previous_), FileError::None); }
 
  private:
   std::string previous_;
@@ -240,7 +240,7 @@ TEST(Files, PermissionErrors) {
     EXPECT_EQ(f.openRead(secret), FileError::AccessDenied);
     EXPECT_EQ(f.create(readOnly), FileError::AccessDenied);
     EXPECT_EQ(f.openRead(readOnly), FileError::None);  // it still loads
-    f.close();
+    EXPECT_EQ(f.close(), FileError::None);
     EXPECT_EQ(f.create(locked + "/new.txt"), FileError::AccessDenied);
     EXPECT_EQ(deleteFile(inside), FileError::AccessDenied);
     EXPECT_EQ(renameFile(inside, locked + "/renamed.txt"), FileError::AccessDenied);
@@ -248,43 +248,59 @@ TEST(Files, PermissionErrors) {
   });
 }
 
-TEST(Files, PathsLongerThan255AreRefusedWhole) {
+// Each name in a path holds up to 255 bytes and the whole path up to 4095 (Linux's
+// PATH_MAX with its NUL); past either, every operation refuses the path whole.
+TEST(Files, NamesUpTo255AndPathsUpTo4095WorkAndLongerAreRefusedWhole) {
   TempDir tmp;
-  const size_t room = kMaxPathLength - tmp.path().size() - 1;
-  if (tmp.path().size() > 200) GTEST_SKIP() << "temporary directory path too long";
-  const std::string longest = tmp / std::string(room, 'n');
-  ASSERT_EQ(longest.size(), 255u);
-  const std::string tooLong = longest + "x";
-
-  File f;
-  ASSERT_EQ(f.create(longest), FileError::None);
-  size_t n;
-  ASSERT_EQ(f.write("ok", 2, n), FileError::None);
-  ASSERT_EQ(f.close(), FileError::None);
-  ASSERT_EQ(f.openRead(longest), FileError::None);
-  f.close();
-  unsigned mode = 0;
-  EXPECT_EQ(fileMode(longest, mode), FileError::None);
-  EXPECT_TRUE(isFile(longest));
-
-  EXPECT_EQ(f.create(tooLong), FileError::NameTooLong);
-  EXPECT_EQ(f.openRead(tooLong), FileError::NameTooLong);
-  EXPECT_EQ(renameFile(longest, tooLong), FileError::NameTooLong);
-  EXPECT_EQ(renameFile(tooLong, longest), FileError::NameTooLong);
-  EXPECT_EQ(deleteFile(tooLong), FileError::NameTooLong);
-  EXPECT_EQ(fileMode(tooLong, mode), FileError::NameTooLong);
-  EXPECT_EQ(setFileMode(tooLong, 0644), FileError::NameTooLong);
-  EXPECT_EQ(changeDirectory(tooLong), FileError::NameTooLong);
+  const std::string deep = tmp.nest(4000);
+  ASSERT_EQ(deep.size(), 4000u);
+  const std::string longestName = tmp / std::string(kMaxNameLength, 'n');
+  const std::string longestPath = deep + "/" + std::string(kMaxPathLength - deep.size() - 1, 'p');
+  for (const std::string& path : {longestName, longestPath}) {
+    File f;
+    ASSERT_EQ(f.create(path), FileError::None) << path.size();
+    size_t n;
+    ASSERT_EQ(f.write("ok", 2, n), FileError::None);
+    ASSERT_EQ(f.close(), FileError::None);
+    ASSERT_EQ(f.openRead(path), FileError::None);
+    EXPECT_EQ(f.close(), FileError::None);
+    unsigned mode = 0;
+    EXPECT_EQ(fileMode(path, mode), FileError::None);
+    EXPECT_TRUE(isFile(path));
+  }
+  EXPECT_EQ(renameFile(longestName, longestName + "x"), FileError::NameTooLong);
+  ASSERT_EQ(renameFile(longestName, deep + "/short"), FileError::None);  // to the longest path's directory
   std::vector<DirEntry> entries;
-  EXPECT_EQ(listDirectory(tooLong, entries), FileError::NameTooLong);
-  EXPECT_FALSE(isFile(tooLong));
-  EXPECT_FALSE(isDirectory(tooLong));
+  EXPECT_EQ(listDirectory(deep, entries), FileError::None);
+  EXPECT_EQ(entries.size(), 3u);  // "..", the longest path's file, "short"
+  {
+    InDirectory in(deep);
+    std::string cwd;
+    EXPECT_EQ(currentDirectory(cwd), FileError::None);
+    EXPECT_EQ(cwd, deep);
+  }
 
+  const std::string nameTooLong = longestName + "x";
+  const std::string pathTooLong = longestPath + "x";
+  for (const std::string& tooLong : {nameTooLong, pathTooLong}) {
+    SCOPED_TRACE(tooLong.size());
+    File f;
+    unsigned mode = 0;
+    EXPECT_EQ(f.create(tooLong), FileError::NameTooLong);
+    EXPECT_EQ(f.openRead(tooLong), FileError::NameTooLong);
+    EXPECT_EQ(renameFile(longestPath, tooLong), FileError::NameTooLong);
+    EXPECT_EQ(renameFile(tooLong, longestPath), FileError::NameTooLong);
+    EXPECT_EQ(deleteFile(tooLong), FileError::NameTooLong);
+    EXPECT_EQ(fileMode(tooLong, mode), FileError::NameTooLong);
+    EXPECT_EQ(setFileMode(tooLong, 0644), FileError::NameTooLong);
+    EXPECT_EQ(changeDirectory(tooLong), FileError::NameTooLong);
+    EXPECT_EQ(listDirectory(tooLong, entries), FileError::NameTooLong);
+    EXPECT_FALSE(isFile(tooLong));
+    EXPECT_FALSE(isDirectory(tooLong));
+  }
   // Nothing was made or changed under a shortened name.
-  ASSERT_EQ(listDirectory(tmp.path(), entries), FileError::None);
-  ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[1].name, std::string(room, 'n'));
-  EXPECT_EQ(slurp(longest), "ok");
+  EXPECT_EQ(slurp(longestPath), "ok");
+  EXPECT_EQ(namesIn(tmp.path()).size(), 1u);
 }
 
 TEST(Files, RenameAndDelete) {
@@ -320,14 +336,14 @@ TEST(Files, PermissionBitsSurviveASaveThatRecreatesTheFile) {
 
   File f;
   ASSERT_EQ(f.create(path), FileError::None);  // truncating keeps the bits
-  f.close();
+  EXPECT_EQ(f.close(), FileError::None);
   ASSERT_EQ(fileMode(path, mode), FileError::None);
   EXPECT_EQ(mode, 0751u);
 
   // The backup took the old file away: the new one gets its bits whatever the umask.
   ASSERT_EQ(renameFile(path, tmp / "script.BAK"), FileError::None);
   ASSERT_EQ(f.create(path, 0777), FileError::None);
-  f.close();
+  EXPECT_EQ(f.close(), FileError::None);
   ASSERT_EQ(fileMode(path, mode), FileError::None);
   EXPECT_EQ(mode, 0777u);
 

@@ -1,6 +1,7 @@
 #include "platform/filesave.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,9 +20,10 @@ using quilltest::FileSizeLimit;
 using quilltest::makeFifo;
 using quilltest::openToEveryone;
 
+// The stamp of what path names now; stamp.exists tells whether anything is there.
 FileStamp stampOf(const std::string& path) {
   FileStamp s;
-  fileStamp(path, s);
+  (void)fileStamp(path, s);
   return s;
 }
 
@@ -52,7 +54,7 @@ TEST(ResolveLinks, FollowsTheChainToTheFileItNames) {
       {tmp / "sub/up", FileError::None, tmp / "sub/../sub/real.txt"},
       {tmp / "dangling", FileError::None, tmp / "sub/missing.txt"},
       {tmp / "none.txt", FileError::None, tmp / "none.txt"},
-      {tmp / "loop1", FileError::PathNotFound, ""},
+      {tmp / "loop1", FileError::LinkLoop, ""},
   };
   for (const Case& c : cases) {
     std::string target;
@@ -237,7 +239,8 @@ TEST(ReplaceFile, AFailureAtAnyStepLeavesTheOldFileAndBackupWhole) {
       {"a full disk at once", FileOp::Write, FileError::DiskFull, 0, SaveFailure::Write},
       {"the flush", FileOp::Sync, FileError::IoError, 0, SaveFailure::Write},
       {"the close", FileOp::Close, FileError::IoError, 0, SaveFailure::Write},
-      {"the rename", FileOp::Rename, FileError::IoError, 0, SaveFailure::Write},
+      // The first rename puts the backup in place, the second the new text.
+      {"the rename", FileOp::Rename, FileError::IoError, 1, SaveFailure::Write},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -254,6 +257,21 @@ TEST(ReplaceFile, AFailureAtAnyStepLeavesTheOldFileAndBackupWhole) {
     EXPECT_EQ(slurp(tmp / "f.BAK"), c.op == FileOp::Rename ? "the old text" : "the old backup");
     EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"f.txt", "f.BAK"}));
   }
+}
+
+// The rename took place but its directory did not reach the disk: the save is not
+// confirmed, so it fails, and says what the name holds now.
+TEST(ReplaceFile, ADirectoryThatDoesNotReachTheDiskFailsTheSave) {
+  TempDir tmp;
+  const std::string path = tmp.write("f.txt", "the old text");
+  Faults faults;
+  injectFileFault(FileOp::Sync, FileError::IoError, 1);  // the file's flush, then the directory's
+  SaveResult r = replaceFile(path, "new", tmp / "f.BAK");
+  EXPECT_EQ(r.failure, SaveFailure::Write);
+  EXPECT_EQ(r.error, FileError::IoError);
+  EXPECT_EQ(slurp(path), "new");
+  EXPECT_EQ(slurp(tmp / "f.BAK"), "the old text");
+  EXPECT_TRUE(r.stamp.sameContent(stampOf(path)));
 }
 
 // Written in place, a file whose writing fails gets its old text back.
@@ -328,12 +346,127 @@ TEST(ReplaceFile, InADirectoryThatTakesNoNewFileTheFileIsWrittenInPlace) {
     ASSERT_EQ(r.failure, SaveFailure::None) << fileErrorText(r.error);
     EXPECT_EQ(slurp(path), "new text");
     EXPECT_EQ(namesIn(dir), (std::set<std::string>{"f.txt"})) << "no backup fits in the directory";
+    EXPECT_EQ(r.backupError, FileError::AccessDenied) << "and the result says so";
 
     // A new file cannot be made there at all.
     r = replaceFile(dir + "/g.txt", "x", "");
     EXPECT_EQ(r.failure, SaveFailure::Create);
     EXPECT_EQ(r.error, FileError::AccessDenied);
   });
+}
+
+// A backup that cannot be made does not stop the save, and the result says why; the
+// previous backup stays as it was rather than going first.
+TEST(ReplaceFile, ABackupThatCannotBeMadeIsReportedAndThePreviousOneStays) {
+  TempDir tmp;
+  const std::string path = tmp.write("f.txt", "old");
+  tmp.write("f.BAK", "the backup before");
+  Faults faults;
+  injectFileFault(FileOp::Link, FileError::AccessDenied);
+  injectFileFault(FileOp::Rename, FileError::DiskFull);  // nor can the old file move there
+  SaveResult r = replaceFile(path, "new", tmp / "f.BAK");
+  ASSERT_EQ(r.failure, SaveFailure::None) << fileErrorText(r.error);
+  EXPECT_EQ(r.backupError, FileError::AccessDenied);
+  EXPECT_EQ(slurp(path), "new");
+  EXPECT_EQ(slurp(tmp / "f.BAK"), "the backup before");
+  EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"f.txt", "f.BAK"}));
+
+  // A backup made says nothing.
+  r = replaceFile(path, "newer", tmp / "f.BAK");
+  EXPECT_EQ(r.backupError, FileError::None);
+  EXPECT_EQ(slurp(tmp / "f.BAK"), "new");
+}
+
+// A file written in place (here: one with two names) is written only once its old text
+// is safe: in the backup, else in a temporary copy; with neither, the save fails and the
+// file is untouched.
+TEST(ReplaceFile, InPlaceOnlyOnceTheOldTextIsSafe) {
+  TempDir tmp;
+  const std::string path = tmp.write("f.txt", "the old text");
+  fs::create_hard_link(path, tmp / "g.txt");
+  const std::string tooLong = tmp / std::string(256, 'b');
+  SaveResult r = replaceFile(path, "new", tooLong);
+  ASSERT_EQ(r.failure, SaveFailure::None) << fileErrorText(r.error);
+  EXPECT_EQ(r.backupError, FileError::NameTooLong);
+  EXPECT_EQ(slurp(tmp / "g.txt"), "new");
+  EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"f.txt", "g.txt"})) << "the copy went with the save";
+
+  // A full disk everywhere: no backup, no copy, and so no save.
+  tmp.write("f.BAK", "the backup before");
+  Faults faults;
+  injectFileFault(FileOp::Create, FileError::DiskFull, 0, kEveryCall);
+  r = replaceFile(path, "newer", tmp / "f.BAK");
+  EXPECT_EQ(r.failure, SaveFailure::Create);
+  EXPECT_EQ(r.error, FileError::DiskFull);
+  EXPECT_EQ(slurp(path), "new");
+  EXPECT_EQ(slurp(tmp / "f.BAK"), "the backup before");
+  EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"f.txt", "g.txt", "f.BAK"}));
+}
+
+// In a sticky directory that anyone may write (the system's temporary directory), a
+// file of another user that this one may write is saved, in place: the directory
+// would refuse to let it be replaced. As root the test has two users; run as an
+// ordinary user it has one, and the save is an ordinary one.
+TEST(ReplaceFile, AnotherUsersWritableFileInAStickyDirectoryIsSavedInPlace) {
+  TempDir tmp;
+  ASSERT_TRUE(openToEveryone(tmp.path()));
+  const std::string dir = tmp.mkdir("shared");
+  fs::permissions(dir, fs::perms::all | fs::perms::sticky_bit);
+  const std::string path = dir + "/notes.txt";
+  std::ofstream(path) << "the owner's text";
+  fs::permissions(path, fs::perms(0666));
+  const FileStamp before = stampOf(path);
+  const bool twoUsers = processUser() == 0;
+  asOrdinaryUser([&] {
+    SaveResult r = replaceFile(path, "another user's text", dir + "/notes.BAK");
+    ASSERT_EQ(r.failure, SaveFailure::None) << fileErrorText(r.error);
+    EXPECT_EQ(r.backupError, FileError::None);
+    EXPECT_EQ(slurp(path), "another user's text");
+    EXPECT_EQ(slurp(dir + "/notes.BAK"), "the owner's text");
+    if (twoUsers) {
+      EXPECT_EQ(stampOf(path).inode, before.inode) << "written in place";
+      EXPECT_EQ(stampOf(path).owner, before.owner);
+    }
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"notes.txt", "notes.BAK"}));
+  });
+}
+
+// A save killed on the way leaves its temporary file; the next save of that file
+// removes such files, and only those: of its own name's pattern, plain files of this
+// user that no save in progress holds.
+TEST(ReplaceFile, TheNextSaveRemovesWhatAKilledSaveLeftBehind) {
+  TempDir tmp;
+  const std::string path = tmp.write("f.txt", "old");
+  for (const char* leftover : {".f.txt.quill-aB3dE9", ".f.txt.quill-000000"}) tmp.write(leftover, "cut");
+  const std::set<std::string> kept = {
+      ".f.txt.quill-aB3dE",    // not the pattern
+      ".f.txt.quill-aB3dE9x",  // nor this
+      ".g.txt.quill-aB3dE9",   // another file's
+      ".quill-aB3dE9",         // the short form names no file
+      "f.txt.quill-aB3dE9",    // no leading dot
+  };
+  for (const std::string& name : kept) tmp.write(name, "keep");
+  fs::create_symlink(path, tmp / ".f.txt.quill-link00");
+  tmp.mkdir(".f.txt.quill-dir000");
+  // A save in progress holds its file.
+  File busy;
+  std::string busyPath;
+  ASSERT_EQ(busy.createTemp(path, 0600, busyPath), FileError::None);
+  const bool twoUsers = processUser() == 0;
+  if (twoUsers) {
+    tmp.write(".f.txt.quill-other0", "another user's");
+    ASSERT_EQ(::chown((tmp / ".f.txt.quill-other0").c_str(), 65534, 65534), 0);
+  }
+
+  ASSERT_EQ(replaceFile(path, "new", "").failure, SaveFailure::None);
+  std::set<std::string> expected = kept;
+  expected.insert(
+      {"f.txt", ".f.txt.quill-link00", ".f.txt.quill-dir000", fSplit(busyPath).name + fSplit(busyPath).ext});
+  if (twoUsers) expected.insert(".f.txt.quill-other0");
+  EXPECT_EQ(namesIn(tmp.path()), expected);
+  EXPECT_EQ(slurp(path), "new");
+  EXPECT_TRUE(fs::is_symlink(tmp / ".f.txt.quill-link00"));
+  EXPECT_EQ(busy.close(), FileError::None);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "platform/terminal.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,11 +18,13 @@
 
 #include "platform/keycodes.h"
 #include "support/platform/pty.h"
+#include "support/platform/tempdir.h"
 #include "support/platform/terminal_model.h"
 
 namespace platform {
 namespace {
 
+namespace fs = std::filesystem;
 using quilltest::PseudoTerminal;
 using Env = std::map<std::string, std::string>;
 
@@ -379,9 +386,16 @@ TEST(TerminalPlatform, AConsoleColourIsResetWhenTheTerminalIsLetGo) {
   EXPECT_NE(sink.writes.back().find("\x1b[?1049l"), std::string::npos);
 }
 
+// Death tests of the fatal signals make no core file.
+void noCoreFile() {
+  rlimit none{0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
+}
+
 // Ctrl+C during the farewell pause: full-screen mode is left already, but the console
-// is still in the farewell's colour, which the interrupt must not leave behind.
-TEST(TerminalPlatformDeathTest, AnInterruptGivesTheConsoleColourBack) {
+// is still in the farewell's colour. The interrupt cuts the pause short, and the end it
+// asks for gives the colour back.
+TEST(TerminalPlatformDeathTest, AnInterruptDuringTheFarewellGivesTheConsoleColourBack) {
   PseudoTerminal pty(40, 10);
   ASSERT_TRUE(pty.ok());
   EXPECT_EXIT(
@@ -392,6 +406,9 @@ TEST(TerminalPlatformDeathTest, AnInterruptGivesTheConsoleColourBack) {
         term.consoleAttr(0x8E);
         term.consoleWrite("bye");
         std::raise(SIGINT);
+        term.delay(60000);
+        if (!term.ending()) std::_Exit(3);
+        term.endProgram();
       },
       testing::KilledBySignal(SIGINT), "");
   std::string out = pty.receive();
@@ -400,11 +417,15 @@ TEST(TerminalPlatformDeathTest, AnInterruptGivesTheConsoleColourBack) {
   EXPECT_EQ(escaped(out.substr(colour)), "\\e[0;93;40;5mbye\\e[0m");
 }
 
-// SIGTERM and SIGHUP only note that the program is to end: the next wait for input
+// Every ending signal only notes that the program is to end: the next wait for input
 // answers a hang-up, and endProgram then gives the terminal back and ends the process
-// by that signal.
-TEST(TerminalPlatformDeathTest, AnEndSignalComesAsAHangUpBeforeTheProgramEnds) {
-  for (int sig : {SIGTERM, SIGHUP}) {
+// by that signal. Endings after it, a continue and a stop change nothing meanwhile.
+TEST(TerminalPlatformDeathTest, EveryEndingSignalComesAsOneHangUpAndEndsTheProgramAsItAsks) {
+  TempDir tmp;
+  const std::string reached = tmp / "reached";
+  for (int sig :
+       {SIGHUP, SIGTERM, SIGINT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR}) {
+    SCOPED_TRACE(strsignal(sig));
     PseudoTerminal pty(40, 10);
     ASSERT_TRUE(pty.ok());
     EXPECT_EXIT(
@@ -413,32 +434,88 @@ TEST(TerminalPlatformDeathTest, AnEndSignalComesAsAHangUpBeforeTheProgramEnds) {
               TerminalOptions{pty.terminalFd(), nullptr, lookup({{"TERM", "xterm"}}), true});
           term.resume();
           std::raise(sig);
+          for (int more : {SIGHUP, SIGCONT, SIGTERM, SIGTSTP, SIGINT, SIGHUP}) std::raise(more);
           InputEvent e;
-          if (!term.waitInput(e, 1000) || e.kind != InputEvent::Kind::HangUp) std::_Exit(3);
+          for (int i = 0; i < 2; ++i)
+            if (!term.waitInput(e, 1000) || e.kind != InputEvent::Kind::HangUp) std::_Exit(3);
+          std::ofstream(reached) << "kept";  // what the program keeps before it ends
           term.endProgram();
         },
         testing::KilledBySignal(sig), "");
+    EXPECT_EQ(slurp(reached), "kept") << "ended before it could keep anything";
+    fs::remove(reached);
     const std::string out = pty.receive();
     EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << escaped(out);
+    EXPECT_EQ(out.find("\x1b[?1049l"), out.rfind("\x1b[?1049l")) << "left once, and not entered again";
   }
 }
 
-// A second one before the program has ended means it did not hear the first: the
-// terminal is given back and the process ends at once.
-TEST(TerminalPlatformDeathTest, ASecondEndSignalEndsAtOnce) {
+// A SIGPIPE that a write of the process itself raised (to a pipe without a reader) is
+// no ending: the write's own error says what happened.
+TEST(TerminalPlatform, ASigpipeFromAWriteOfItsOwnIsNoEnding) {
+  PseudoTerminal pty(40, 10);
+  TerminalPlatform term(TerminalOptions{pty.terminalFd(), nullptr, lookup({{"TERM", "xterm"}}), true});
+  ASSERT_TRUE(term.handlesSignals());
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  EXPECT_EQ(::write(ends[1], "x", 1), -1);
+  ::close(ends[1]);
+  InputEvent e;
+  EXPECT_FALSE(term.waitInput(e, 0));
+  EXPECT_FALSE(term.ending());
+}
+
+// The terminal going away (its input ends, writes to it fail) is one ending like the
+// signals: a hang-up, then the end by SIGHUP, with the SIGHUP and SIGCONT a real
+// hang-up brings changing nothing.
+TEST(TerminalPlatformDeathTest, TheTerminalGoneIsAHangUpAndEndsByItsSignal) {
+  TempDir tmp;
+  EXPECT_EXIT(
+      {
+        // Made here, so that no other process holds the terminal open.
+        PseudoTerminal pty(40, 10);
+        TerminalPlatform term(TerminalOptions{pty.terminalFd(), nullptr, lookup({{"TERM", "xterm"}}), true});
+        term.resume();
+        pty.hangUp();
+        InputEvent e;
+        if (!term.waitInput(e, 1000) || e.kind != InputEvent::Kind::HangUp) std::_Exit(3);
+        std::raise(SIGHUP);
+        std::raise(SIGCONT);
+        term.screen().at(0, 0) = makeCell('x', 0x07);
+        term.flush();
+        term.consoleWrite("where the texts went");
+        if (!term.waitInput(e, 1000) || e.kind != InputEvent::Kind::HangUp) std::_Exit(4);
+        std::ofstream(tmp / "reached") << "kept";
+        term.endProgram();
+      },
+      testing::KilledBySignal(SIGHUP), "");
+  EXPECT_EQ(slurp(tmp / "reached"), "kept") << "ended before it could keep anything";
+}
+
+// An ending while another program runs does not wait for it: runProgram answers at
+// once, and endProgram passes the ending on to the program before it ends this one.
+TEST(TerminalPlatformDeathTest, AnEndingCutsTheWaitForAProgramShortAndEndsItToo) {
+  TempDir tmp;
+  const std::string script =
+      tmp.write("shell", "#!/bin/sh\necho $$ > " + tmp / "pid" + "\nkill -TERM $PPID\nexec sleep 60\n");
+  fs::permissions(script, fs::perms::owner_all);
   PseudoTerminal pty(40, 10);
   ASSERT_TRUE(pty.ok());
   EXPECT_EXIT(
       {
         TerminalPlatform term(TerminalOptions{pty.terminalFd(), nullptr, lookup({{"TERM", "xterm"}}), true});
-        term.resume();
-        std::raise(SIGTERM);
-        std::raise(SIGTERM);
-        std::_Exit(3);
+        if (term.runProgram(script) != -1 || !term.ending()) std::_Exit(3);
+        term.endProgram();
       },
       testing::KilledBySignal(SIGTERM), "");
-  const std::string out = pty.receive();
-  EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << escaped(out);
+  const pid_t program = std::stoi(slurp(tmp / "pid"));
+  auto ended = [program] {
+    const std::string stat = slurp("/proc/" + std::to_string(program) + "/stat");
+    return stat.empty() || stat.find(") Z ") != std::string::npos;
+  };
+  for (int i = 0; i < 100 && !ended(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(ended()) << "the program it started was left running";
 }
 
 // Two terminals at once, as a program on two terminals has them: each gives back the
@@ -487,22 +564,23 @@ TEST(TerminalPlatform, OneTerminalOwnsTheSignals) {
   EXPECT_FALSE(OnPty({{"TERM", "xterm"}}, false).term.handlesSignals());
 }
 
-// An interrupt restores the terminal that owns the signals, with the modes it found,
+// A fatal signal restores the terminal that owns the signals, with the modes it found,
 // though another terminal entered and left full-screen mode in between.
-TEST(TerminalPlatformDeathTest, AnInterruptRestoresTheOwnerWhateverAnotherTerminalDid) {
+TEST(TerminalPlatformDeathTest, AFatalSignalRestoresTheOwnerWhateverAnotherTerminalDid) {
   PseudoTerminal pty(40, 10);
   ASSERT_TRUE(pty.ok());
   pty.setEcho(false);
   EXPECT_EXIT(
       {
+        noCoreFile();
         TerminalPlatform owner(TerminalOptions{pty.terminalFd(), nullptr, lookup({{"TERM", "xterm"}}), true});
         owner.resume();
         OnPty other;
         other.term.resume();
         other.term.suspend();
-        std::raise(SIGINT);
+        std::raise(SIGQUIT);
       },
-      testing::KilledBySignal(SIGINT), "");
+      testing::KilledBySignal(SIGQUIT), "");
   EXPECT_NE(pty.receive().find("\x1b[?1049l"), std::string::npos);
   const PseudoTerminal::Modes after = pty.modes();
   EXPECT_TRUE(after.canonical && after.signals);

@@ -169,8 +169,11 @@ DialogRecorder::DialogRecorder(uint16_t anAnswer)
   editorDialog = [](int dialog, void* info) -> uint16_t {
     DialogRecorder& r = *activeRecorder;
     r.calls.emplace_back(dialog, info);
+    // The codes whose info is the file name, or begins with it; the file errors carry
+    // the name with the system's reason.
     const bool fileError = dialog >= edReadError && dialog <= edCreateError;
-    const bool named = (dialog > edCreateError && dialog <= edSaveAs) || dialog == edFileChanged;
+    const bool named = (dialog > edCreateError && dialog <= edSaveAs) || dialog == edFileChanged ||
+                       dialog == edLinkChanged || dialog == edBackupFailed;
     const auto* error = fileError ? static_cast<const TFileErrorInfo*>(info) : nullptr;
     r.names.push_back(error           ? std::string(error->fileName)
                       : named && info ? *static_cast<std::string*>(info)

@@ -31,6 +31,11 @@ PseudoTerminal::~PseudoTerminal() {
   if (controller_ >= 0) ::close(controller_);
 }
 
+void PseudoTerminal::hangUp() {
+  if (controller_ >= 0) ::close(controller_);
+  controller_ = -1;
+}
+
 void PseudoTerminal::send(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(controller_, bytes.data(), bytes.size());

@@ -19,6 +19,9 @@ class PseudoTerminal {
   bool ok() const { return controller_ >= 0 && terminal_ >= 0; }
   int terminalFd() const { return terminal_; }
 
+  // The terminal goes away, as when its window is closed: the controlling side is
+  // closed, and the terminal side reads its end and takes no more writes.
+  void hangUp();
   // Bytes as the terminal would send them (typed keys, replies).
   void send(std::string_view bytes);
   // What the program wrote: waits up to timeoutMs for output to begin, then takes all

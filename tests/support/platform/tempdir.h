@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,20 @@ class TempDir {
   std::string mkdir(const std::string& name) const {
     std::string p = *this / name;
     std::filesystem::create_directory(p);
+    return p;
+  }
+  // Directories one inside another below this one, each name at most 200 bytes, whose
+  // innermost has a path of exactly length bytes (at least 2 more than this one's);
+  // answers that path.
+  std::string nest(size_t length) const {
+    std::string p = path_;
+    while (p.size() + 2 <= length) {
+      const size_t left = length - p.size();
+      // Never so long a step that what is left is too short for a "/" and a name.
+      const size_t name = left <= 201 ? left - 1 : std::min<size_t>(200, left - 3);
+      p += "/" + std::string(name, 'd');
+      std::filesystem::create_directory(p);
+    }
     return p;
   }
 
