@@ -62,6 +62,7 @@ uint16_t doEditDialog(int dialog, void* info) {
     case edFileChanged:
       return messageBox("%s has been changed on disk. Overwrite?", mfWarning | mfYesButton | mfNoButton,
                         {name()});
+    case edTooLarge: return messageBox("File %s is too large to edit.", errorBox, {name()});
     default: return cmCancel;
   }
 }

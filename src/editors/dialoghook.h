@@ -26,6 +26,9 @@ inline constexpr int edReplacePrompt = 10;  // the cursor's screen cell: column 
 // Another program changed or replaced the file since it was loaded or saved: cmYes
 // overwrites it, any other answer leaves it and the save is not made.
 inline constexpr int edFileChanged = 11;  // the file name
+// The file is larger than a text may be (maxTextSize), or than memory can take; it is
+// refused before it is read.
+inline constexpr int edTooLarge = 12;  // the file name
 
 // Answers cmCancel to everything.
 uint16_t defEditorDialog(int dialog, void* info);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -11,6 +12,16 @@ SaveResult failed(SaveFailure failure, FileError error) { return {failure, error
 FileError writeText(File& file, std::string_view text) {
   size_t written = 0;
   return file.write(text.data(), text.size(), written);
+}
+
+// Writes every piece of text; total counts the bytes.
+FileError writeText(File& file, const TextPieces& text, uint64_t& total) {
+  total = 0;
+  for (std::string_view piece; text(piece);) {
+    if (FileError e = writeText(file, piece); e != FileError::None) return e;
+    total += piece.size();
+  }
+  return FileError::None;
 }
 
 // Everything written reaches the disk, and the file's stamp is taken before it closes.
@@ -50,10 +61,11 @@ FileError writeCopy(const std::string& source, File& copy) {
 // it, the old version is linked to the backup name, and the rename puts the new text
 // in place in one step.
 SaveResult replaceByRename(File& temp, const std::string& tempPath, const std::string& path,
-                           std::string_view text, const std::string& backup, const FileStamp& old) {
+                           const TextPieces& text, const std::string& backup, const FileStamp& old) {
   if (old.exists) temp.setOwner(old.owner, old.group);  // as far as the process may
   FileStamp stamp;
-  FileError e = writeText(temp, text);
+  uint64_t total = 0;
+  FileError e = writeText(temp, text, total);
   if (e == FileError::None) {
     e = finish(temp, stamp);
   } else {
@@ -109,7 +121,7 @@ std::string keepOldText(const std::string& path, const std::string& backup, cons
   return {};
 }
 
-SaveResult replaceInPlace(const std::string& path, std::string_view text, const std::string& backup,
+SaveResult replaceInPlace(const std::string& path, const TextPieces& text, const std::string& backup,
                           const FileStamp& old) {
   bool isBackup = false;
   const std::string kept = keepOldText(path, backup, old, isBackup);
@@ -124,8 +136,9 @@ SaveResult replaceInPlace(const std::string& path, std::string_view text, const 
     return failed(SaveFailure::Create, e);
   }
   FileStamp stamp;
-  FileError e = writeText(file, text);
-  if (e == FileError::None) e = file.truncate(text.size());
+  uint64_t total = 0;
+  FileError e = writeText(file, text, total);
+  if (e == FileError::None) e = file.truncate(total);
   if (e == FileError::None) {
     e = finish(file, stamp);
   } else {
@@ -153,6 +166,16 @@ FileError mayReplace(const std::string& path, const FileStamp& stamp) {
 }
 
 SaveResult replaceFile(const std::string& path, std::string_view text, const std::string& backup) {
+  return replaceFile(
+      path,
+      [text, given = false](std::string_view& piece) mutable {
+        piece = text;
+        return !std::exchange(given, true);
+      },
+      backup);
+}
+
+SaveResult replaceFile(const std::string& path, const TextPieces& text, const std::string& backup) {
   FileStamp old;
   FileError e = fileStamp(path, old);
   if (e != FileError::None && e != FileError::NotFound) return failed(SaveFailure::Create, e);

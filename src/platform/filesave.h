@@ -17,6 +17,7 @@
 // Links: replaceFile works on the file itself; resolveLinks (files.h) finds the file a
 // symbolic link leads to, so that the link stays a link and its target gets the text.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,9 +44,17 @@ struct SaveResult {
   FileStamp stamp;  // the saved file's, when it succeeded
 };
 
+// A text handed to a save in pieces, so that no whole copy of it need be made: each call
+// sets piece to the next one and answers true, or answers false once all of them have
+// been handed over. A save asks for the pieces once, in order; a piece stays valid until
+// the next call.
+using TextPieces = std::function<bool(std::string_view& piece)>;
+
 // Gives the file at path (a regular file or a free name, not a link) the content text.
 // backup, when not empty, is the name the old version is to keep (only a file that
 // exists has one); failing to make it does not stop the save.
+SaveResult replaceFile(const std::string& path, const TextPieces& text, const std::string& backup);
+// The same for a text in one piece.
 SaveResult replaceFile(const std::string& path, std::string_view text, const std::string& backup);
 
 }  // namespace platform

@@ -228,7 +228,7 @@ TEST_F(EditorStreams, AnEditWindowComesBackWithItsFileSelectionAndPicture) {
     EXPECT_EQ(c->fileName, path);
     EXPECT_EQ(textOf(*c), textOf(*e));
     EXPECT_EQ(c->lineEnds, TFileEditor::LineEnds::Unix);
-    EXPECT_EQ((std::vector<int>{c->selStart, c->selEnd, c->curPtr}), (std::vector<int>{12, 18, 12}));
+    EXPECT_EQ((std::vector<TextPos>{c->selStart, c->selEnd, c->curPtr}), (std::vector<TextPos>{12, 18, 12}));
     EXPECT_EQ(c->bufSize, e->bufSize);
     EXPECT_FALSE(c->modified);
     EXPECT_TRUE(invariantsHold(*c));
@@ -289,7 +289,7 @@ TEST_F(EditorStreams, AMemoInADialogComesBackWithItsText) {
     auto* m = dynamic_cast<TMemo*>(copy->at(d->indexOf(memo)));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(textOf(*m), "abc\r\ndef");
-    EXPECT_EQ((std::vector<int>{m->selStart, m->selEnd, m->curPtr}), (std::vector<int>{0, 0, 0}))
+    EXPECT_EQ((std::vector<TextPos>{m->selStart, m->selEnd, m->curPtr}), (std::vector<TextPos>{0, 0, 0}))
         << "the cursor at the start, nothing selected";
     EXPECT_EQ(m->bufSize, 64);
     EXPECT_FALSE(m->modified);
@@ -336,7 +336,7 @@ TEST_F(EditorStreams, AFileEditorReloadsItsFileAsItIsNow) {
     const char* what;
     std::function<void(const std::string& path)> change;
     std::string text;  // as the buffer holds it
-    uint16_t bufSize;
+    TextPos bufSize;
     bool keepsSelection;
     std::vector<int> dialogs;
   } cases[] = {
@@ -350,8 +350,8 @@ TEST_F(EditorStreams, AFileEditorReloadsItsFileAsItIsNow) {
       {"a DOS file, the end between CR and LF", [](const std::string& p) { std::ofstream(p) << "abcdefg\r\n"; },
        "abcdefg\r\n", 4096, false, {}},
       {"removed", [](const std::string& p) { fs::remove(p); }, "", 0, false, {}},
-      {"over the largest text", [](const std::string& p) { std::ofstream(p) << std::string(65521, 'x'); }, "",
-       0, false, {edOutOfMemory}},
+      {"over the largest text", [](const std::string& p) { fs::resize_file(p, uint64_t{maxTextSize} + 1); }, "",
+       0, false, {edTooLarge}},
       {"a directory now", [](const std::string& p) {
          fs::remove(p);
          fs::create_directory(p);
@@ -374,8 +374,9 @@ TEST_F(EditorStreams, AFileEditorReloadsItsFileAsItIsNow) {
     EXPECT_EQ(e->fileName, path);
     EXPECT_EQ(textOf(*e), c.text);
     EXPECT_EQ(e->bufSize, c.bufSize) << "the block follows the text as it is now";
-    const std::vector<int> selection{e->selStart, e->selEnd, e->curPtr};
-    EXPECT_EQ(selection, c.keepsSelection ? std::vector<int>({5, 8, 8}) : std::vector<int>({0, 0, 0}));
+    const std::vector<TextPos> selection{e->selStart, e->selEnd, e->curPtr};
+    EXPECT_EQ(selection,
+              c.keepsSelection ? std::vector<TextPos>({5, 8, 8}) : std::vector<TextPos>({0, 0, 0}));
     EXPECT_TRUE(invariantsHold(*e));
     fs::remove_all(path);
   }
