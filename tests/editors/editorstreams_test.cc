@@ -122,7 +122,7 @@ class EditorStreams : public quilltest::ScreenTest {
   }
 
   // A file editor alone on the text of a file, with a selection.
-  std::unique_ptr<TFileEditor> fileEditor(const std::string& path, uint16_t start, uint16_t end,
+  std::unique_ptr<TFileEditor> fileEditor(const std::string& path, TextPos start, TextPos end,
                                           bool curStart) {
     auto e = std::make_unique<TFileEditor>(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, path);
     e->setSelect(start, end, curStart);
@@ -196,6 +196,48 @@ TEST_F(EditorStreams, TheFormsHoldExactlyTheirFieldsInOrder) {
   w.TWindow::store(windowData);
   EXPECT_EQ(stored(&w),
             word(74) + std::string(windowData.view()) + word(static_cast<uint16_t>(w.indexOf(w.editor))));
+}
+
+// The forms keep their words: a cursor or selection past what a word holds is stored
+// as the start (the text comes from the file, which reloads whole), a buffer over a
+// word as 65520; positions a word holds are kept in a large text too.
+TEST_F(EditorStreams, PositionsAndSizesBeyondAWordKeepTheForms) {
+  std::string lines;
+  for (int i = 0; lines.size() < 200000; ++i) lines += "line " + std::to_string(i) + "\n";
+  const std::string path = tmp.write("large.txt", lines);
+  const std::string tail = word(65520) + '\x01' + static_cast<char>(path.size()) + path;
+  const struct {
+    TextPos start, end;
+    bool curStart;
+    TextPos kept[3];  // selStart, selEnd, curPtr after loading
+  } cases[] = {
+      {100000, 100010, false, {0, 0, 0}},
+      {10, 100000, true, {0, 0, 0}},
+      {65530, 65535, false, {65530, 65535, 65535}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    auto e = fileEditor(path, c.start, c.end, c.curStart);
+    ASSERT_GT(e->bufSize, 0xFFFFu);
+    const std::string bytes = stored(e.get());
+    EXPECT_EQ(bytes.substr(bytes.size() - tail.size() - 6), tail + word(static_cast<uint16_t>(c.kept[0])) +
+                                                                word(static_cast<uint16_t>(c.kept[1])) +
+                                                                word(static_cast<uint16_t>(c.kept[2])));
+    TMemoryStream s(bytes);
+    std::unique_ptr<TFileEditor> loaded(s.getAs<TFileEditor>());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(s.status, stOk);
+    EXPECT_EQ(loaded->fileText(), lines);
+    EXPECT_EQ(loaded->bufSize, e->bufSize);
+    EXPECT_EQ((std::vector<TextPos>{loaded->selStart, loaded->selEnd, loaded->curPtr}),
+              (std::vector<TextPos>{c.kept[0], c.kept[1], c.kept[2]}));
+    EXPECT_TRUE(invariantsHold(*loaded));
+  }
+
+  TEditor plain(TRect(1, 2, 30, 8), nullptr, nullptr, nullptr, 200000);
+  auto editor = roundTrip<TEditor>(&plain, Via::Memory);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->bufSize, maxBufSize);
 }
 
 TEST_F(EditorStreams, AnEditWindowComesBackWithItsFileSelectionAndPicture) {
