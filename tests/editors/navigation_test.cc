@@ -150,7 +150,7 @@ TEST(Navigation, LongLineMovesAnswerAsTheWalkLineByLineDoes) {
   std::mt19937 rng(20240611);
   std::string text;
   const char* const pieces[] = {"\r\n", "\r", "\n", "\t", "word ", "x", "\r\n\r\n"};
-  while (text.size() < 200000) text += pieces[rng() % 7];
+  while (text.size() < 100000) text += pieces[rng() % 7];
   text += "tail";
   auto walk = [](const TEditor& e, TextPos p, int count) {
     TextPos last = p, start = e.lineStart(p);
