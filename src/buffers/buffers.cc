@@ -108,6 +108,7 @@ LargeHeader* largeHeaderOf(char* p) {
 LargeHeader* mapLarge(char** owner, size_t size) {
   void* m = mmap(nullptr, mappedBytes(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (m == MAP_FAILED) return nullptr;
+  madvise(m, mappedBytes(size), MADV_HUGEPAGE);
   auto* h = static_cast<LargeHeader*>(m);
   *h = LargeHeader{owner, size, nullptr, largeBlocks};
   if (largeBlocks) largeBlocks->prev = h;

@@ -157,13 +157,9 @@ bool TFileEditor::readText(platform::File& file, TextPos expected) {
     }
     if (!chunk) chunk = std::make_unique_for_overwrite<char[]>(step);
     if (file.read(chunk.get(), step, got) != platform::FileError::None) return loadFailed(edReadError);
-    const size_t lfs = countBytes(chunk.get(), got, '\n');
-    const size_t need = front + size_t{length} + got + lfs;
-    if (need > room && !grow(need)) return loadFailed(edTooLarge);
-    char* const at = buffer + front + length;
-    bool crBefore = length > 0 && at[-1] == CR;
-    const char* end = putCrBeforeEachLf(chunk.get(), got, at, crBefore);
-    if (!end) {
+    const LineBreaks breaks =
+        scanLineBreaks(chunk.get(), got, length > 0 && buffer[front + length - 1] == CR);
+    if (breaks.crLf) {
       // A CR LF pair: a DOS file, read again from its start byte for byte.
       if (file.seek(0) != platform::FileError::None) return loadFailed(edReadError);
       dos = true;
@@ -171,7 +167,10 @@ bool TFileEditor::readText(platform::File& file, TextPos expected) {
       lines = 0;
       continue;
     }
-    lines += countLines(chunk.get(), got) + static_cast<int>(lfs);
+    const size_t need = front + size_t{length} + got + breaks.lfs;
+    if (need > room && !grow(need)) return loadFailed(edTooLarge);
+    const char* end = putCrBeforeEachLf(chunk.get(), got, buffer + front + length);
+    lines += static_cast<int>(breaks.crs + breaks.lfs);
     length = static_cast<TextPos>(end - (buffer + front));
     if (got < step) break;
   }

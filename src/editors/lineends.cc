@@ -33,24 +33,54 @@ size_t countBytes(const char* buf, size_t count, char c) {
   return n;
 }
 
-char* putCrBeforeEachLf(const char* from, size_t count, char* out, bool& crBefore) {
+LineBreaks scanLineBreaks(const char* from, size_t count, bool crBefore) {
+  LineBreaks found;
+  if (count == 0) return found;
+  found.crLf = crBefore && from[0] == LF;
+  // Sixteen bytes at a time from the second byte on, each compared with the byte
+  // before it too: a lane is a pair where that byte is a CR and this one an LF.
+  const Bytes16 crs = Bytes16{} + static_cast<uint8_t>(CR);
+  const Bytes16 lfs = Bytes16{} + static_cast<uint8_t>(LF);
+  Bytes16 pairs = {};
+  size_t i = 1;
+  while (i + 16 <= count) {
+    Bytes16 crLanes = {}, lfLanes = {};
+    for (int blocks = 0; blocks < 255 && i + 16 <= count; ++blocks, i += 16) {
+      Bytes16 v, before;
+      std::memcpy(&v, from + i, 16);
+      std::memcpy(&before, from + i - 1, 16);
+      const auto isLf = reinterpret_cast<Bytes16>(v == lfs);
+      crLanes -= reinterpret_cast<Bytes16>(v == crs);
+      lfLanes -= isLf;
+      pairs |= isLf & reinterpret_cast<Bytes16>(before == crs);
+    }
+    for (int k = 0; k < 16; ++k) {
+      found.crs += crLanes[k];
+      found.lfs += lfLanes[k];
+      found.crLf = found.crLf || pairs[k] != 0;
+    }
+  }
+  for (; i < count; ++i) {
+    found.crs += from[i] == CR;
+    found.lfs += from[i] == LF;
+    found.crLf = found.crLf || (from[i] == LF && from[i - 1] == CR);
+  }
+  found.crs += from[0] == CR;
+  found.lfs += from[0] == LF;
+  return found;
+}
+
+char* putCrBeforeEachLf(const char* from, size_t count, char* out) {
   const char* const end = from + count;
   while (from < end) {
     const auto* lf = static_cast<const char*>(std::memchr(from, LF, static_cast<size_t>(end - from)));
-    if (!lf) {
-      const auto n = static_cast<size_t>(end - from);
-      std::memcpy(out, from, n);
-      crBefore = end[-1] == CR;
-      return out + n;
-    }
-    if (lf > from ? lf[-1] == CR : crBefore) return nullptr;
-    const auto n = static_cast<size_t>(lf - from);
+    const auto n = static_cast<size_t>((lf ? lf : end) - from);
     std::memcpy(out, from, n);
     out += n;
+    if (!lf) break;
     *out++ = CR;
     *out++ = LF;
     from = lf + 1;
-    crBefore = false;
   }
   return out;
 }

@@ -17,12 +17,20 @@ inline int countLines(const char* buf, size_t count) {
   return static_cast<int>(countBytes(buf, count, '\r'));
 }
 
+// The line breaks among count bytes: their CRs and LFs, and whether a CR LF pair is
+// among them, what makes a file a DOS file (crBefore: the byte before them was a CR,
+// so that a leading LF makes a pair with it). One pass at the speed of memory.
+struct LineBreaks {
+  size_t crs = 0;
+  size_t lfs = 0;
+  bool crLf = false;
+};
+LineBreaks scanLineBreaks(const char* from, size_t count, bool crBefore);
+
 // Reading a Unix file: the count bytes at from go to out with a CR before each LF (out
 // has room for count bytes and one more for each LF); answers the end of what was
-// written, or nullptr, with out partly written, at the first CR LF pair: the file is a
-// DOS file after all. crBefore tells whether the byte before from was a CR, and is left
-// telling the same of the byte before the next piece.
-char* putCrBeforeEachLf(const char* from, size_t count, char* out, bool& crBefore);
+// written.
+char* putCrBeforeEachLf(const char* from, size_t count, char* out);
 
 // A text held in two runs (a gap buffer's text before and after its gap) as a file
 // holds it: the two runs as they are, or for a Unix file, each CR LF made LF, in chunks

@@ -9,14 +9,14 @@
 
 namespace {
 
-// The pieces of text fed one after the other; "DOS" when a CR LF pair stopped them.
-std::string crBeforeEachLf(const std::vector<std::string>& pieces) {
+// The pieces of text read one after the other, as a Unix file's are; "DOS" when a CR
+// LF pair shows among them.
+std::string asRead(const std::vector<std::string>& pieces) {
   std::string out;
-  bool crBefore = false;
   for (const std::string& piece : pieces) {
+    if (scanLineBreaks(piece.data(), piece.size(), !out.empty() && out.back() == '\r').crLf) return "DOS";
     std::string room(piece.size() * 2, '?');
-    const char* end = putCrBeforeEachLf(piece.data(), piece.size(), room.data(), crBefore);
-    if (!end) return "DOS";
+    const char* end = putCrBeforeEachLf(piece.data(), piece.size(), room.data());
     out.append(room.data(), static_cast<size_t>(end - room.data()));
   }
   return out;
@@ -29,26 +29,42 @@ TEST(LineEnds, EachLfGetsACrUntilACrLfPairShowsADosFile) {
   } cases[] = {
       {{"a\nb\n"}, "a\r\nb\r\n"},   {{"\n\n", "", "x"}, "\r\n\r\nx"},
       {{"a\rb", "\rc"}, "a\rb\rc"},  // lone CRs stay as they are
-      {{"a\r", "b\n"}, "a\rb\r\n"},  // a CR before a piece's end is not a pair by itself
-      {{"a\nb\r\nc"}, "DOS"},       {{"a\nb\r", "\nc"}, "DOS"},  // the pair split between two pieces
-      {{"\r", "", "\n"}, "DOS"},  // an empty piece between the two changes nothing
+      {{"a\r", "b\n"}, "a\rb\r\n"},  // a CR at a piece's end is not a pair by itself
+      {{"\r\r", "x\r"}, "\r\rx\r"}, {{"a\nb\r\nc"}, "DOS"},
+      {{"a\nb\r", "\nc"}, "DOS"},  // the pair split between two pieces
+      {{"\r", "", "\n"}, "DOS"},   // an empty piece between the two changes nothing
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(crBeforeEachLf(c.pieces), c.expected) << testing::PrintToString(c.pieces);
+    EXPECT_EQ(asRead(c.pieces), c.expected) << testing::PrintToString(c.pieces);
   }
 }
 
-TEST(LineEnds, CountsBytesAtAnyLengthAndAlignment) {
+TEST(LineEnds, CountsLineBreaksAtAnyLengthAndAlignment) {
+  // Lone CRs and LFs, and one CR LF pair placed in turn at every place of the first
+  // blocks, past the 255 blocks a lane counts, and in the bytes after the last block.
   std::string text;
-  for (int i = 0; i < 5000; ++i) text += i % 7 == 0 ? "\r\n" : i % 3 == 0 ? "\r" : "ab";
-  for (size_t from : {size_t{0}, size_t{1}, size_t{15}}) {
-    const std::string part = text.substr(from);
-    size_t crs = 0, lfs = 0;
-    for (char c : part) crs += c == '\r', lfs += c == '\n';
-    EXPECT_EQ(countBytes(part.data(), part.size(), '\r'), crs) << from;
-    EXPECT_EQ(countBytes(part.data(), part.size(), '\n'), lfs) << from;
-    EXPECT_EQ(countLines(part.data(), part.size()), static_cast<int>(crs)) << from;
+  for (int i = 0; i < 5000; ++i) text += i % 7 == 0 ? "\rx" : i % 3 == 0 ? "\n" : "ab";
+  const size_t none = text.size();
+  for (size_t pair :
+       {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{4081}, none - 3, none}) {
+    for (size_t from : {size_t{0}, size_t{1}, size_t{15}}) {
+      std::string part = text;
+      if (pair < none) part.replace(pair, 2, "\r\n");
+      part = part.substr(std::min(from, pair));
+      size_t crs = 0, lfs = 0;
+      for (char c : part) crs += c == '\r', lfs += c == '\n';
+      SCOPED_TRACE(testing::Message() << "pair " << pair << " from " << from);
+      const LineBreaks found = scanLineBreaks(part.data(), part.size(), false);
+      EXPECT_EQ(found.crs, crs);
+      EXPECT_EQ(found.lfs, lfs);
+      EXPECT_EQ(found.crLf, pair < none);
+      EXPECT_EQ(countLines(part.data(), part.size()), static_cast<int>(crs));
+    }
   }
+  // An LF first makes a pair with a CR before the bytes.
+  EXPECT_TRUE(scanLineBreaks("\nab", 3, true).crLf);
+  EXPECT_FALSE(scanLineBreaks("\nab", 3, false).crLf);
+  EXPECT_FALSE(scanLineBreaks("a\nb", 3, true).crLf);
 }
 
 // Every piece joined; count gets their number. No piece is empty, and a Unix file's
