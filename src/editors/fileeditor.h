@@ -56,7 +56,8 @@ class TFileEditor : public TEditor {
   // Rounds the size up to a multiple of 4096 (65520 above 61440), or above 65520 gives
   // an eighth more and shrinks only when the buffer is a quarter larger than needed,
   // and resizes the block, moving the text behind the gap and the undo store to the
-  // buffer's new end. Growth beyond 65520 bytes is refused while memory is low.
+  // buffer's new end. Growth into memory beyond the heap's region is refused while
+  // memory is low.
   bool setBufSize(TextPos newSize) override;
   void handleEvent(TEvent& event) override;
   void updateCommands() override;
