@@ -3,7 +3,8 @@
 # and beside Quill on a 60 KB one, all in one run: first screen, bytes, latency and CPU
 # per key for typing, Down and PgDn, peak memory. The measuring tools (ptybench.py and
 # mktestfile.py) come from the directory TOOLS.
-#   usage: bench/pty_large.sh TOOLS OUTDIR QUILL       (REPEAT=n, 3 by default)
+#   usage: bench/pty_large.sh TOOLS OUTDIR QUILL
+# REPEAT=n runs each program n times (3 by default); PIN=core runs them on that core.
 # Writes OUTDIR/quill-large.json, vim-large.json and quill-small.json and prints a table.
 set -u
 tools=${1:?usage: pty_large.sh TOOLS OUTDIR QUILL}
@@ -17,19 +18,20 @@ large="$out/bench-lf.txt"
 small="$out/bench-lf-1560.txt"
 head -n 1560 "$large" >"$small"
 rm -f "$out/bench-crlf.txt"
+pin=${PIN:+taskset -c $PIN }
 bench() { python3 "$tools/ptybench.py" --repeat "${REPEAT:-3}" "$@"; }
 quill_keys=(--top-keys '\x1b' --open-line-keys '\x11f' --open-line-keys 'L0800\r'
   --open-line-keys '\x1b[F' --open-line-keys '\r' --save-keys '\x1b[12~'
   --quit-keys '\x1bx' --quit-keys 'n')
 echo "== quill, 100 MB $(date +%T)" >&2
-bench --label quill-large --file "$large" --cmd "$quill {file}" --marker 'bench-lf.txt' \
+bench --label quill-large --file "$large" --cmd "$pin$quill {file}" --marker 'bench-lf.txt' \
   --startup-timeout 20 "${quill_keys[@]}" >"$out/quill-large.json"
 echo "== vim, 100 MB $(date +%T)" >&2
-bench --label vim-large --file "$large" --cmd "vim -u NONE -N -i NONE {file}" \
+bench --label vim-large --file "$large" --cmd "${pin}vim -u NONE -N -i NONE {file}" \
   --marker '2500000L, 100000000B' --startup-timeout 20 --open-line-keys '800GO' \
   --save-keys '\x1b:w\r' --quit-keys '\x1b:q!\r' >"$out/vim-large.json"
 echo "== quill, 60 KB $(date +%T)" >&2
-bench --label quill-small --file "$small" --cmd "$quill {file}" --marker 'bench-lf-1560.txt' \
+bench --label quill-small --file "$small" --cmd "$pin$quill {file}" --marker 'bench-lf-1560.txt' \
   "${quill_keys[@]}" >"$out/quill-small.json"
 
 python3 - "$out" <<'EOF'

@@ -108,7 +108,6 @@ LargeHeader* largeHeaderOf(char* p) {
 LargeHeader* mapLarge(char** owner, size_t size) {
   void* m = mmap(nullptr, mappedBytes(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (m == MAP_FAILED) return nullptr;
-  madvise(m, mappedBytes(size), MADV_HUGEPAGE);
   auto* h = static_cast<LargeHeader*>(m);
   *h = LargeHeader{owner, size, nullptr, largeBlocks};
   if (largeBlocks) largeBlocks->prev = h;
@@ -224,6 +223,13 @@ bool setLargeBufferSize(char* p, size_t size) {
 }
 
 bool isLargeBuffer(const char* p) { return p && !inRegion(p); }
+
+void setBulkFill(char* p, bool bulk) {
+  if (!isLargeBuffer(p)) return;
+  // The whole mapping changes, so it stays one mapping that remapping can resize.
+  LargeHeader* h = largeHeaderOf(p);
+  madvise(h, mappedBytes(h->size), bulk ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+}
 
 char* paragraphAddress(uint16_t paragraph) { return address(paragraph); }
 

@@ -78,6 +78,11 @@ bool setBufferSize(char* p, size_t size);
 bool setLargeBufferSize(char* p, size_t size);
 // Whether p's block lives in a mapping of its own.
 bool isLargeBuffer(const char* p);
+// While a large block is filled in bulk (a file read into it), bulk on, the memory it
+// takes comes in huge pages, which are far quicker to take; with it off again, later
+// pages come one small page at a time, so that typing into a gap never waits for a
+// huge page to be cleared. Does nothing for a block in the region.
+void setBulkFill(char* p, bool bulk);
 
 // The address of a paragraph from the heap's bottom up to bufHeapEnd (that one is the
 // region's end), and the paragraph of such an address.

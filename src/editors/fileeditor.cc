@@ -94,6 +94,7 @@ bool TFileEditor::growBlock(size_t bytes) {
 }
 
 bool TFileEditor::loadFailed(int dialog) {
+  setBulkFill(buffer, false);
   editorDialog(dialog, dialog == edOutOfMemory ? nullptr : &fileName);
   diskStamp = {};
   // The block gives back what the reading took.
@@ -132,6 +133,7 @@ bool TFileEditor::readText(platform::File& file, TextPos expected) {
   size_t room =
       large ? front + size_t{expected} + expected / 8 + 1 : std::max(expected + 1, grownSize(expected));
   if (!growBlock(room)) return loadFailed(edTooLarge);
+  setBulkFill(buffer, true);
   auto grow = [&](size_t need) {
     const size_t more = need <= maxBufSize ? need : std::max(need, room + room / 4);
     if (need > size_t{front} + maxTextSize || !growBlock(more)) return false;
@@ -183,6 +185,7 @@ bool TFileEditor::readText(platform::File& file, TextPos expected) {
   if (capacity > room && !growBlock(capacity)) return loadFailed(edTooLarge);
   if (capacity - length != front) std::memmove(buffer + capacity - length, buffer + front, length);
   if (capacity < room) setBufferSize(buffer, capacity);
+  setBulkFill(buffer, false);
   bufSize = capacity;
   setBufLen(length, lines);
   return true;

@@ -234,8 +234,11 @@ TEST_F(BufferHeap, ALargeBlockLeavesTheRegionAndKeepsItsBytes) {
   char* const aWas = a;
   char* const cNow = c;
   const std::string tail = pattern(1000, 'z');
+  // Filled in bulk or not, the block resizes alike.
+  bool bulk = true;
   for (size_t size : {size_t{64} << 20, size_t{3} << 20, size_t{10}, size_t{256} << 20}) {
     SCOPED_TRACE(size);
+    setBulkFill(b, bulk = !bulk);
     const std::string kept = textOf(b, std::min<size_t>(size, 4000));
     ASSERT_TRUE(setBufferSize(b, size));
     EXPECT_EQ(textOf(b, kept.size()), kept);
