@@ -13,9 +13,17 @@
 
 namespace quillbench {
 
-// The benchmark text: lines of lower-case words numbered L0001 onwards, each exactly
-// 39 characters, made by a fixed linear congruential generator, cut at 65520 bytes.
-inline std::string benchText() {
+// The two sizes the benchmarks measure: the largest text of old, and a 100 MB one.
+inline constexpr size_t kSmallText = maxBufSize;
+inline constexpr size_t kLargeText = 100000000;
+
+// The benchmark text of `size` bytes: lines of lower-case words numbered L0001 onwards,
+// each exactly 39 characters and CR LF, made by a fixed linear congruential generator,
+// cut at size. Made once for each size.
+inline const std::string& benchText(size_t size = kSmallText) {
+  static std::string texts[2];
+  std::string& text = texts[size == kSmallText ? 0 : 1];
+  if (text.size() == size) return text;
   static const char* const words[] = {
       "alpha",  "bravo",  "charlie", "delta",  "echo",     "foxtrot", "golf",   "hotel",   "india",
       "juliet", "kilo",   "lima",    "mike",   "november", "oscar",   "papa",   "quebec",  "romeo",
@@ -32,8 +40,9 @@ inline std::string benchText() {
     seed = 1664525u * seed + 1013904223u;
     return (seed >> 8) % n;
   };
-  std::string text;
-  for (int number = 1; text.size() < maxBufSize; ++number) {
+  text.clear();
+  text.reserve(size + 64);
+  for (int number = 1; text.size() < size; ++number) {
     char head[16];
     std::snprintf(head, sizeof head, "L%04d", number);
     std::string line = head;
@@ -50,10 +59,17 @@ inline std::string benchText() {
       line += ' ';
       for (size_t i = 0; i < gap - 1; ++i) line += static_cast<char>('a' + below(26));
     }
-    text += line + "\r\n";
+    text += line;
+    text += "\r\n";
   }
-  text.resize(maxBufSize);
+  text.resize(size);
   return text;
+}
+
+// A buffer for a text of `size` bytes: the largest of old for the small text, and for a
+// large one an eighth more, as a file editor has.
+inline TextPos bufferFor(size_t size) {
+  return size <= maxBufSize ? maxBufSize : static_cast<TextPos>(size + size / 8);
 }
 
 // The headless screen, each flush encoded as the terminal would send it.

@@ -1,5 +1,6 @@
 // The buffer heap at its worst: the full-size heap holding fifteen texts of the largest
-// size, with the bottom block changing so that everything above it moves.
+// size, with the bottom block changing so that everything above it moves; and a 100 MB
+// block of its own beside them, growing and shrinking.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -72,5 +73,23 @@ void BM_GrowTopBlock(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GrowTopBlock);
+
+// A 100 MB block grows by an eighth, as a file editor's does, and shrinks back: its pages
+// are remapped, none of its bytes copied, and no block of the region moves.
+void BM_GrowLargeBlockByAnEighth(benchmark::State& state) {
+  FullHeap heap(61440);
+  constexpr size_t size = 100000000;
+  char* p = nullptr;
+  newBuffer(p);
+  if (!setBufferSize(p, size)) state.SkipWithError("no memory for the block");
+  std::memset(p, 'x', size);
+  for (auto _ : state) {
+    setBufferSize(p, size + size / 8);
+    setBufferSize(p, size);
+    benchmark::DoNotOptimize(p);
+  }
+  disposeBuffer(p);
+}
+BENCHMARK(BM_GrowLargeBlockByAnEighth)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,10 +1,11 @@
-// The editor on the largest text (65520 bytes of 39-character lines ending in CR LF):
-// moving the cursor to the end and back, typing and deleting, drawing a full screen,
-// line moves over the whole text, searching it and replacing all through it. The
-// keyboard runs go through handleEvent in a window on the headless screen, redrawing as
-// they would for a user, and count the heap allocations they make. The Session
-// benchmarks take whole turns of the event loop instead, each key with its frame
-// encoded for the terminal, and report the bytes a terminal would be sent per key.
+// The editor on two texts of 39-character lines ending in CR LF, the largest of old
+// (65520 bytes, the argument 65520) and one of 100 MB (100000000): moving the cursor to
+// the end and back, typing and deleting in the middle, drawing a full screen, line moves
+// over the whole text, searching it and replacing all through it. The keyboard runs go
+// through handleEvent in a window on the headless screen, redrawing as they would for a
+// user, and count the heap allocations they make. The Session benchmarks take whole
+// turns of the event loop instead, each key with its frame encoded for the terminal, and
+// report the bytes a terminal would be sent per key.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -25,7 +26,20 @@
 namespace {
 
 using quillbench::benchText;
+using quillbench::bufferFor;
 using quillbench::EncodingHost;
+using quillbench::kLargeText;
+using quillbench::kSmallText;
+
+// Both texts, as the benchmarks' argument.
+void bothSizes(benchmark::internal::Benchmark* b) { b->Arg(kSmallText)->Arg(kLargeText); }
+size_t sizeOf(const benchmark::State& state) { return static_cast<size_t>(state.range(0)); }
+
+// Places text behind the gap of e, as a loaded text lies.
+void load(TEditor& e, const std::string& text) {
+  std::memcpy(e.buffer + e.bufSize - text.size(), text.data(), text.size());
+  e.setBufLen(static_cast<TextPos>(text.size()));
+}
 
 class BenchApp : public TApplication {
  public:
@@ -33,13 +47,13 @@ class BenchApp : public TApplication {
 };
 
 // An 80x25 headless screen with one editor window covering the desktop, holding the
-// benchmark text.
+// benchmark text of the given size.
 struct Screen {
   EncodingHost host{80, 25};
   BenchApp* app = nullptr;
   TEditor* editor = nullptr;
 
-  Screen() {
+  explicit Screen(size_t size = kSmallText) {
     platform::setHost(&host);
     app = new BenchApp;
     TRect r = desktop->getExtent();
@@ -53,11 +67,9 @@ struct Screen {
     win->insert(ind);
     TRect inner = win->getExtent();
     inner.grow(-1, -1);
-    editor = new TEditor(inner, h, v, ind, maxBufSize);
+    editor = new TEditor(inner, h, v, ind, bufferFor(size));
     win->insert(editor);
-    const std::string text = benchText();
-    std::memcpy(editor->buffer, text.data(), text.size());
-    editor->setBufLen(static_cast<uint16_t>(text.size()));
+    load(*editor, benchText(size));
     desktop->insert(win);
   }
   ~Screen() {
@@ -85,10 +97,9 @@ struct Screen {
 
 // The primitive: the gap crosses the whole text and back.
 void BM_CursorToEndAndBack(benchmark::State& state) {
-  TEditor e(TRect(0, 0, 78, 23), nullptr, nullptr, nullptr, maxBufSize);
-  const std::string text = benchText();
-  std::memcpy(e.buffer, text.data(), text.size());
-  e.setBufLen(static_cast<uint16_t>(text.size()));
+  const std::string& text = benchText(sizeOf(state));
+  TEditor e(TRect(0, 0, 78, 23), nullptr, nullptr, nullptr, bufferFor(text.size()));
+  load(e, text);
   for (auto _ : state) {
     e.setCurPtr(e.bufLen, 0);
     e.setCurPtr(0, 0);
@@ -96,27 +107,29 @@ void BM_CursorToEndAndBack(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * 2 * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_CursorToEndAndBack);
+BENCHMARK(BM_CursorToEndAndBack)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
 
 // Ctrl+PgDn and Ctrl+PgUp as keys: the move, the scroll and the full redraws.
 void BM_CursorKeysToEndAndBack(benchmark::State& state) {
-  Screen screen;
+  Screen screen(sizeOf(state));
   for (auto _ : state) {
     screen.key(kbCtrlPgDn);
     screen.key(kbCtrlPgUp);
   }
 }
-BENCHMARK(BM_CursorKeysToEndAndBack);
+BENCHMARK(BM_CursorKeysToEndAndBack)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
 
-// The typing runs work on the largest buffer with 1000 bytes of its text deleted, so
-// that there is room for what they type: 25 lines of 39 letters and an Enter, typed in
-// the middle of the text, each letter redrawing its line and each Enter the view.
+// The typing runs work in the middle of the text. The small text fills the largest
+// buffer of old, so 1000 bytes of it are deleted to make room for what they type: 25
+// lines of 39 letters and an Enter, each letter redrawing its line and each Enter the
+// view.
 void makeRoom(Screen& screen) {
   TEditor& e = *screen.editor;
-  e.setCurPtr(e.lineMove(0, 800), 0);
-  e.deleteRange(e.curPtr, static_cast<uint16_t>(e.curPtr + 1000), false);
+  const int middle = e.limit.y / 2;
+  e.setCurPtr(e.lineMove(0, middle), 0);
+  e.deleteRange(e.curPtr, e.curPtr + 1000, false);
   e.setCurPtr(0, 0);  // moving on forgets the deleted text
-  e.setCurPtr(e.lineMove(0, 800), 0);
+  e.setCurPtr(e.lineMove(0, middle), 0);
   e.trackCursor(true);
 }
 
@@ -139,7 +152,7 @@ void perKey(benchmark::State& state, long allocs) {
 }
 
 void BM_Type1000(benchmark::State& state) {
-  Screen screen;
+  Screen screen(sizeOf(state));
   makeRoom(screen);
   long allocs = 0;
   for (auto _ : state) {
@@ -152,10 +165,10 @@ void BM_Type1000(benchmark::State& state) {
   }
   perKey(state, allocs);
 }
-BENCHMARK(BM_Type1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Type1000)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
 
 void BM_Delete1000(benchmark::State& state) {
-  Screen screen;
+  Screen screen(sizeOf(state));
   makeRoom(screen);
   long allocs = 0;
   for (auto _ : state) {
@@ -168,36 +181,37 @@ void BM_Delete1000(benchmark::State& state) {
   }
   perKey(state, allocs);
 }
-BENCHMARK(BM_Delete1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Delete1000)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
 
-// Drawing the whole 78x23 view, from a top line far from the cursor's.
+// Drawing the whole 78x23 view, from a top line far from the cursor's (in the middle
+// of the text, the cursor at its start).
 void BM_DrawFullScreen(benchmark::State& state) {
-  Screen screen;
-  screen.editor->scrollTo(0, 1000);
+  Screen screen(sizeOf(state));
+  screen.editor->scrollTo(0, screen.editor->limit.y / 2);
   for (auto _ : state) {
     screen.editor->drawView();
     benchmark::DoNotOptimize(screen.host.screen().at(1, 2));
   }
 }
-BENCHMARK(BM_DrawFullScreen);
+BENCHMARK(BM_DrawFullScreen)->Apply(bothSizes);
 
 // A line move from the first line past the last and back.
 void BM_LineMoveWholeText(benchmark::State& state) {
-  Screen screen;
+  Screen screen(sizeOf(state));
   TEditor& e = *screen.editor;
-  e.setCurPtr(e.bufLen / 2, 0);
+  e.setCurPtr(e.lineMove(0, e.limit.y / 2), 0);
   for (auto _ : state) {
-    uint16_t p = e.lineMove(5, e.limit.y);
+    TextPos p = e.lineMove(5, e.limit.y);
     p = e.lineMove(p, -e.limit.y);
     benchmark::DoNotOptimize(p);
   }
   state.SetBytesProcessed(state.iterations() * 2 * e.bufLen);
 }
-BENCHMARK(BM_LineMoveWholeText);
+BENCHMARK(BM_LineMoveWholeText)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
 
 // One Down key that scrolls the view by a line.
 void BM_DownThatScrolls(benchmark::State& state) {
-  Screen screen;
+  Screen screen(sizeOf(state));
   TEditor& e = *screen.editor;
   e.setCurPtr(e.lineMove(0, e.size.y - 1), 0);
   for (auto _ : state) {
@@ -210,30 +224,30 @@ void BM_DownThatScrolls(benchmark::State& state) {
     screen.key(kbDown);
   }
 }
-BENCHMARK(BM_DownThatScrolls);
+BENCHMARK(BM_DownThatScrolls)->Apply(bothSizes);
 
 // --- Searching and replacing.
 
 // A plain editor holding text, with the cursor at its start, so that a search reads
 // all of it.
 struct SearchEditor {
-  TEditor e{TRect(0, 0, 78, 23), nullptr, nullptr, nullptr, maxBufSize};
-  explicit SearchEditor(const std::string& text) {
-    std::memcpy(e.buffer, text.data(), text.size());
-    e.setBufLen(static_cast<uint16_t>(text.size()));
+  TEditor e;
+  explicit SearchEditor(const std::string& text)
+      : e(TRect(0, 0, 78, 23), nullptr, nullptr, nullptr, bufferFor(text.size())) {
+    load(e, text);
   }
 };
 
 // The benchmark text with a word at its very end that appears nowhere else.
-std::string endingInZebra() {
-  std::string text = benchText();
+std::string endingInZebra(size_t size) {
+  std::string text = benchText(size);
   text.replace(text.size() - 5, 5, "zebra");
   return text;
 }
 
-// The floor: memchr over the 65520 bytes behind the gap, for a byte they do not hold.
+// The floor: memchr over the text behind the gap, for a byte it does not hold.
 void BM_SearchFloorMemchr(benchmark::State& state) {
-  SearchEditor s(benchText());
+  SearchEditor s(benchText(sizeOf(state)));
   const char* rest = s.e.buffer + s.e.gapLen;
   for (auto _ : state) {
     benchmark::DoNotOptimize(rest);
@@ -241,26 +255,26 @@ void BM_SearchFloorMemchr(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * s.e.bufLen);
 }
-BENCHMARK(BM_SearchFloorMemchr);
+BENCHMARK(BM_SearchFloorMemchr)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
 
 // A search that reads every byte and finds nothing: the scan alone.
 void searchAbsent(benchmark::State& state, const char* pattern, uint16_t opts) {
-  SearchEditor s(benchText());
+  SearchEditor s(benchText(sizeOf(state)));
   for (auto _ : state) {
     if (s.e.search(pattern, opts)) state.SkipWithError("found");
   }
   state.SetBytesProcessed(state.iterations() * s.e.bufLen);
 }
 void BM_SearchAbsent(benchmark::State& state) { searchAbsent(state, "zebra", efCaseSensitive); }
-BENCHMARK(BM_SearchAbsent);
+BENCHMARK(BM_SearchAbsent)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
 void BM_SearchAbsentFolded(benchmark::State& state) { searchAbsent(state, "Zebra", 0); }
-BENCHMARK(BM_SearchAbsentFolded);
+BENCHMARK(BM_SearchAbsentFolded)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
 
 // A search from the start whose match is the text's last word: the scan, then the gap
 // crossing the whole text to the match, and back for the next round (as
 // BM_CursorToEndAndBack does).
 void searchToTheEnd(benchmark::State& state, const char* pattern, uint16_t opts) {
-  SearchEditor s(endingInZebra());
+  SearchEditor s(endingInZebra(sizeOf(state)));
   for (auto _ : state) {
     s.e.setCurPtr(0, 0);
     if (!s.e.search(pattern, opts) || s.e.selEnd != s.e.bufLen) state.SkipWithError("not at the end");
@@ -268,9 +282,9 @@ void searchToTheEnd(benchmark::State& state, const char* pattern, uint16_t opts)
   state.SetBytesProcessed(state.iterations() * s.e.bufLen);
 }
 void BM_SearchMatchAtEnd(benchmark::State& state) { searchToTheEnd(state, "zebra", efCaseSensitive); }
-BENCHMARK(BM_SearchMatchAtEnd);
+BENCHMARK(BM_SearchMatchAtEnd)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
 void BM_SearchMatchAtEndFolded(benchmark::State& state) { searchToTheEnd(state, "ZeBrA", 0); }
-BENCHMARK(BM_SearchMatchAtEndFolded);
+BENCHMARK(BM_SearchMatchAtEndFolded)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
 
 // A whole-word search for "cat" through 65520 bytes of lines of "concat cats scatter
 // concatenate cats" with the one whole "cat" at the end: every other "cat" is a
@@ -294,14 +308,14 @@ void BM_SearchWholeWordRejects(benchmark::State& state) {
 BENCHMARK(BM_SearchWholeWordRejects);
 
 // Replace-all without prompts in the editor window on the screen: "e " (1984 times in
-// the text) becomes one byte, shrinking the text, then that byte becomes "e " again,
-// growing it back; one iteration is both replace-alls, each from the text's start.
-// The text is one byte short of the largest, the room that each replacement's undo
-// store needs for a moment.
+// the small text) becomes one byte, shrinking the text, then that byte becomes "e "
+// again, growing it back; one iteration is both replace-alls, each from the text's
+// start. The text is one byte short of its buffer, the room that each replacement's
+// undo store needs for a moment.
 void BM_ReplaceAllShrinkThenGrow(benchmark::State& state) {
-  Screen screen;
+  Screen screen(sizeOf(state));
   TEditor& e = *screen.editor;
-  e.setSelect(static_cast<uint16_t>(e.bufLen - 1), e.bufLen, false);
+  e.setSelect(e.bufLen - 1, e.bufLen, false);
   e.deleteSelect();
   e.setCurPtr(0, 0);
   const std::string before(e.buffer + e.gapLen, e.bufLen);
@@ -329,7 +343,7 @@ void BM_ReplaceAllShrinkThenGrow(benchmark::State& state) {
       benchmark::Counter(2.0 * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ReplaceAllShrinkThenGrow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAllShrinkThenGrow)->Apply(bothSizes)->Unit(benchmark::kMillisecond);
 
 // --- Whole turns of the event loop, with the frame encoded.
 
@@ -365,7 +379,7 @@ void session(benchmark::State& state, Screen& screen, Next next, Reset reset) {
 
 // Down with the cursor on the view's last row: the view scrolls by a line.
 void BM_SessionDownThatScrolls(benchmark::State& state) {
-  Screen screen;
+  Screen screen(sizeOf(state));
   TEditor& e = *screen.editor;
   session(
       state, screen, [&] { return e.curPos.y + 2 < e.limit.y ? kbDown : uint16_t{0}; },
@@ -374,10 +388,10 @@ void BM_SessionDownThatScrolls(benchmark::State& state) {
         e.setCurPtr(e.lineMove(0, e.size.y - 1), 0);
       });
 }
-BENCHMARK(BM_SessionDownThatScrolls);
+BENCHMARK(BM_SessionDownThatScrolls)->Apply(bothSizes);
 
 void BM_SessionPageDown(benchmark::State& state) {
-  Screen screen;
+  Screen screen(sizeOf(state));
   TEditor& e = *screen.editor;
   session(
       state, screen, [&] { return e.curPos.y + 2 * e.size.y < e.limit.y ? kbPgDn : uint16_t{0}; },
@@ -386,13 +400,13 @@ void BM_SessionPageDown(benchmark::State& state) {
         e.setCurPtr(0, 0);
       });
 }
-BENCHMARK(BM_SessionPageDown);
+BENCHMARK(BM_SessionPageDown)->Apply(bothSizes);
 
 // Typing at the end of a new line in the middle of the view, as long as the line fits
 // in the view (nothing scrolls), or on past its right edge, where every key scrolls the
 // view a column. Each run starts on a fresh line.
 void typingSession(benchmark::State& state, int from, int to) {
-  Screen screen;
+  Screen screen(sizeOf(state));
   makeRoom(screen);
   TEditor& e = *screen.editor;
   int typed = 0;
@@ -410,9 +424,9 @@ void typingSession(benchmark::State& state, int from, int to) {
 }
 
 void BM_SessionTypingInView(benchmark::State& state) { typingSession(state, 0, 70); }
-BENCHMARK(BM_SessionTypingInView);
+BENCHMARK(BM_SessionTypingInView)->Apply(bothSizes);
 
 void BM_SessionTypingPastTheEdge(benchmark::State& state) { typingSession(state, 120, 200); }
-BENCHMARK(BM_SessionTypingPastTheEdge);
+BENCHMARK(BM_SessionTypingPastTheEdge)->Apply(bothSizes);
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Files at the largest size, 65520 bytes in the buffer: opening one into a file editor
-// and saving it, as a DOS file (CR LF, kept byte for byte) and as a Unix file (LF,
-// made CR LF on loading and LF again on saving); and the whole way from the Enter of
-// File, Open's dialog to the window drawn and its frame encoded for the terminal.
+// Files of two sizes, 65520 bytes in the buffer (the largest text of old, the argument
+// 65520) and 100 MB (100000000): opening one into a file editor and saving it, as a
+// DOS file (CR LF, kept byte for byte) and as a Unix file (LF, made CR LF on loading
+// and LF again on saving); and the whole way from the Enter of File, Open's dialog to
+// the window drawn and its frame encoded for the terminal.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,24 +22,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using quillbench::kLargeText;
+using quillbench::kSmallText;
+
 // A directory of its own for the benchmark's files, removed at the end.
 struct Files {
   std::string dir;
-  std::string dos, unix;
 
   Files() {
     std::string pattern = (fs::temp_directory_path() / "quill-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     dir = pattern;
-    const std::string text = quillbench::benchText();  // 65520 bytes of CR LF lines
-    std::string lf;
-    for (size_t i = 0; i < text.size(); ++i)
-      if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
-    dos = dir + "/bench-dos.txt";
-    unix = dir + "/bench-unix.txt";
-    std::ofstream(dos, std::ios::binary) << text;
-    std::ofstream(unix, std::ios::binary) << lf;
   }
+  // The file of the benchmark text of `size` bytes (CR LF lines), as a DOS or a Unix
+  // file, made the first time it is asked for.
+  const std::string& file(size_t size, bool dos) {
+    std::string& path = paths[size == kSmallText ? 0 : 1][dos ? 0 : 1];
+    if (!path.empty()) return path;
+    const std::string& text = quillbench::benchText(size);
+    path = dir + "/bench-" + std::to_string(size) + (dos ? "-dos.txt" : "-unix.txt");
+    std::ofstream out(path, std::ios::binary);
+    if (dos) {
+      out << text;
+    } else {
+      std::string lf;
+      lf.reserve(text.size());
+      for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+      out << lf;
+    }
+    return path;
+  }
+  std::string paths[2][2];
   ~Files() {
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -64,41 +79,45 @@ struct Heap {
   }
 };
 
-void open(benchmark::State& state, const std::string& path) {
+void open(benchmark::State& state, bool dos) {
+  const auto size = static_cast<size_t>(state.range(0));
+  const std::string& path = files().file(size, dos);
   Heap heap;
   for (auto _ : state) {
     TFileEditor e(TRect(0, 0, 78, 23), nullptr, nullptr, nullptr, path);
-    if (e.bufLen != maxBufSize) state.SkipWithError("the text did not load whole");
+    if (e.bufLen != size) state.SkipWithError("the text did not load whole");
     benchmark::DoNotOptimize(e.buffer);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * maxBufSize);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 
 // Each save writes a temporary file, flushes it to the disk, links the old version to
 // the backup name and renames the new one into place: the disk's flush dominates.
-void save(benchmark::State& state, const std::string& path, bool backups) {
+void save(benchmark::State& state, bool dos, bool backups) {
+  const auto size = static_cast<size_t>(state.range(0));
   Heap heap;
-  TFileEditor e(TRect(0, 0, 78, 23), nullptr, nullptr, nullptr, path);
+  TFileEditor e(TRect(0, 0, 78, 23), nullptr, nullptr, nullptr, files().file(size, dos));
   const uint16_t flags = editorFlags;
   if (!backups) editorFlags &= static_cast<uint16_t>(~efBackupFiles);
   for (auto _ : state) {
     if (!e.saveFile()) state.SkipWithError("the save failed");
   }
   editorFlags = flags;
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * maxBufSize);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 
-void BM_OpenDosFile(benchmark::State& state) { open(state, files().dos); }
-void BM_OpenUnixFile(benchmark::State& state) { open(state, files().unix); }
-void BM_SaveDosFile(benchmark::State& state) { save(state, files().dos, true); }
-void BM_SaveUnixFile(benchmark::State& state) { save(state, files().unix, true); }
-void BM_SaveDosFileWithoutBackup(benchmark::State& state) { save(state, files().dos, false); }
+void BM_OpenDosFile(benchmark::State& state) { open(state, true); }
+void BM_OpenUnixFile(benchmark::State& state) { open(state, false); }
+void BM_SaveDosFile(benchmark::State& state) { save(state, true, true); }
+void BM_SaveUnixFile(benchmark::State& state) { save(state, false, true); }
+void BM_SaveDosFileWithoutBackup(benchmark::State& state) { save(state, true, false); }
 
-BENCHMARK(BM_OpenDosFile);
-BENCHMARK(BM_OpenUnixFile);
-BENCHMARK(BM_SaveDosFile)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveUnixFile)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveDosFileWithoutBackup)->Unit(benchmark::kMicrosecond);
+void bothSizes(benchmark::internal::Benchmark* b) { b->Arg(kSmallText)->Arg(kLargeText); }
+BENCHMARK(BM_OpenDosFile)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenUnixFile)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveDosFile)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveUnixFile)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveDosFileWithoutBackup)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
 
 // F3, the name typed into the file dialog, then the time from its Enter until the
 // program waits for the next key: the dialog checked and closed, the window made, the
@@ -114,7 +133,7 @@ void BM_OpenFromTheFileDialog(benchmark::State& state) {
   Clock::time_point enter, drawn;
   for (auto _ : state) {
     host.pushKey(kbF3);
-    host.pushText("bench-dos.txt");
+    host.pushText(fs::path(files().file(kSmallText, true)).filename().string());
     host.pushCall([&] { enter = Clock::now(); });
     host.pushKey(kbEnter);
     host.pushCall([&] { drawn = Clock::now(); });

@@ -134,10 +134,12 @@ void checkEditors(TView* v) {
   if (auto* g = dynamic_cast<TGroup*>(v)) g->forEach(checkEditors);
   auto* e = dynamic_cast<TEditor*>(v);
   if (!e) return;
-  check(e->bufSize <= maxBufSize && e->bufLen + e->gapLen == e->bufSize);
+  // A file editor's buffer holds its file, which may be any size up to the largest text.
+  check(uint64_t{e->bufLen} + e->delCount <= maxTextSize && e->bufLen + e->gapLen == e->bufSize);
+  check(dynamic_cast<TFileEditor*>(e) || e->bufSize <= maxBufSize);
   check(e->selStart <= e->selEnd && e->selEnd <= e->bufLen);
   check(e->curPtr == e->selStart || e->curPtr == e->selEnd);
-  check(e->curPtr == 0 || e->nextChar(static_cast<uint16_t>(e->curPtr - 1)) == e->curPtr);
+  check(e->curPtr == 0 || e->nextChar(e->curPtr - 1) == e->curPtr);
   check(e->bufLen == 0 || e->buffer);
 }
 

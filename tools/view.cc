@@ -2,7 +2,8 @@
 // text, its two scroll bars and its indicator on the frame where an edit window puts
 // them. It is for measuring the editing path in a real terminal: the text is read
 // once and never saved, and Alt+X quits. A file larger than the largest text shows
-// its first 65520 bytes, up to the last line break among them.
+// its first bytes up to that size, up to the last line break among them.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,22 +35,24 @@ class ViewApp : public TApplication {
     }
     TRect inner = win->getExtent();
     inner.grow(-1, -1);
-    editor = new TEditor(inner, hbar, vbar, ind, maxBufSize);
+    // The file, up to the largest text, and 4096 bytes more of room to type in.
+    uint64_t bytes = 0;
+    if (file.size(bytes) != platform::FileError::None) bytes = 0;
+    constexpr TextPos room = 4096;
+    const auto length = static_cast<TextPos>(std::min<uint64_t>(bytes, maxTextSize - room));
+    editor = new TEditor(inner, hbar, vbar, ind, length + room);
     win->insert(editor);
-    loaded = load(file);
+    loaded = load(file, length, bytes > length);
     desktop->insert(win);
   }
 
   bool loaded = false;
 
  private:
-  // The file's bytes go to the back of the buffer, where setBufLen takes them.
-  bool load(platform::File& f) {
+  // The file's first length bytes go to the back of the buffer, where setBufLen takes
+  // them; when that cuts the file, only its whole lines among them.
+  bool load(platform::File& f, size_t length, bool cut) {
     if (!editor->buffer) return false;
-    uint64_t bytes = 0;
-    if (f.size(bytes) != platform::FileError::None) return false;
-    const bool cut = bytes > editor->bufSize;
-    const size_t length = cut ? editor->bufSize : static_cast<size_t>(bytes);
     char* at = editor->buffer + (editor->bufSize - length);
     size_t got = 0;
     if (f.read(at, length, got) != platform::FileError::None || got != length) return false;
@@ -59,7 +62,7 @@ class ViewApp : public TApplication {
       while (keep > 0 && at[keep - 1] != '\n') --keep;
       std::memmove(editor->buffer + (editor->bufSize - keep), at, keep);
     }
-    editor->setBufLen(static_cast<uint16_t>(keep));
+    editor->setBufLen(static_cast<TextPos>(keep));
     return true;
   }
 

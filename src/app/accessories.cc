@@ -29,7 +29,7 @@ TEditor* topmostEditor() {
 // One insertion, undoable as typing is, with the cursor kept in view.
 void insertInto(TEditor& editor, std::string_view text, bool selectText) {
   editor.lock();
-  editor.insertText(text.data(), static_cast<uint16_t>(text.size()), selectText);
+  editor.insertText(text.data(), static_cast<TextPos>(text.size()), selectText);
   editor.trackCursor(false);
   editor.unlock();
 }

@@ -90,6 +90,7 @@ uint16_t doEditDialog(int dialog, void* info) {
       clipboardLimitTold = true;
       return messageBox("The text is in Quill's clipboard only: the terminal's clipboard takes up to 100 KB.",
                         mfInformation | mfOKButton);
+    case edTooLarge: return messageBox("File %s is too large to edit.", errorBox, {name()});
     default: return cmCancel;
   }
 }

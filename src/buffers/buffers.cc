@@ -1,5 +1,9 @@
 #include "buffers/buffers.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdlib>
@@ -40,6 +44,15 @@ void writeHeader(uint32_t paragraph, const Header& h) { std::memcpy(address(para
 
 uint32_t blockParagraphs(uint32_t size) { return (size + 15) / 16 + 1; }
 
+// Whether p points into the region (its end included: the data of an empty block at
+// the top).
+bool inRegion(const char* p) {
+  if (!region) return false;
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  const auto start = reinterpret_cast<uintptr_t>(region);
+  return at >= start && at <= start + static_cast<uintptr_t>(bufHeapEnd - bottom) * kParagraphSize;
+}
+
 // The header paragraph of the block whose data p points to.
 uint32_t headerOf(const char* p) {
   uint32_t data = paragraphOf(p);
@@ -63,6 +76,83 @@ void resizeBlock(uint32_t h, uint32_t newLength) {
   }
 }
 
+// --- Large blocks: each a mapping that starts with its header, the data after it. The
+// headers form a list, so that doneBuffers finds them all.
+
+struct LargeHeader {
+  char** owner;
+  size_t size;
+  LargeHeader* prev;
+  LargeHeader* next;
+};
+constexpr size_t kLargeHeaderSize = 32;
+static_assert(sizeof(LargeHeader) <= kLargeHeaderSize && kLargeHeaderSize % kParagraphSize == 0,
+              "a large block's data starts on a paragraph after its header");
+
+LargeHeader* largeBlocks = nullptr;
+
+size_t mappedBytes(size_t size) {
+  static const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return (kLargeHeaderSize + size + page - 1) / page * page;
+}
+
+char* dataOf(LargeHeader* h) { return reinterpret_cast<char*>(h) + kLargeHeaderSize; }
+
+LargeHeader* largeHeaderOf(char* p) {
+  auto* h = reinterpret_cast<LargeHeader*>(p - kLargeHeaderSize);
+  assert(*h->owner == p && "the block's owner does not hold it");
+  return h;
+}
+
+// A new mapping for size bytes, linked in; nullptr when the system gives none.
+LargeHeader* mapLarge(char** owner, size_t size) {
+  void* m = mmap(nullptr, mappedBytes(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) return nullptr;
+  auto* h = static_cast<LargeHeader*>(m);
+  *h = LargeHeader{owner, size, nullptr, largeBlocks};
+  if (largeBlocks) largeBlocks->prev = h;
+  largeBlocks = h;
+  return h;
+}
+
+void unmapLarge(LargeHeader* h) {
+  if (h->prev) h->prev->next = h->next;
+  if (h->next) h->next->prev = h->prev;
+  if (largeBlocks == h) largeBlocks = h->next;
+  munmap(h, mappedBytes(h->size));
+}
+
+// Remaps a large block for size bytes; its list neighbours and its owner follow when
+// it moves. A shrink the system refuses keeps the larger mapping.
+bool resizeLarge(LargeHeader* h, size_t size) {
+  const size_t from = mappedBytes(h->size), to = mappedBytes(size);
+  if (from != to) {
+    void* m = mremap(h, from, to, MREMAP_MAYMOVE);
+    // The old size stays recorded after a refused shrink: the mapping is still that long.
+    if (m == MAP_FAILED) return to < from;
+    h = static_cast<LargeHeader*>(m);
+    if (h->prev)
+      h->prev->next = h;
+    else
+      largeBlocks = h;
+    if (h->next) h->next->prev = h;
+    *h->owner = dataOf(h);
+  }
+  h->size = size;
+  return true;
+}
+
+// Moves the region's block at header h, with its owner, into a mapping of size bytes.
+bool leaveRegion(uint32_t h, size_t size) {
+  const Header header = readHeader(h);
+  LargeHeader* large = mapLarge(header.owner, size);
+  if (!large) return false;
+  std::memcpy(dataOf(large), address(h + 1), std::min<size_t>(header.size, size));
+  resizeBlock(h, 0);
+  *header.owner = dataOf(large);
+  return true;
+}
+
 }  // namespace
 
 void initBuffers() {
@@ -84,6 +174,7 @@ void initBuffers() {
 
 void doneBuffers() {
   if (!active) return;
+  while (largeBlocks) unmapLarge(largeBlocks);
   generalHeapEnd = bufHeapEnd;
   std::free(region);
   region = nullptr;
@@ -103,21 +194,41 @@ void newBuffer(char*& p) {
 
 void disposeBuffer(char* p) {
   if (!p) return;
-  resizeBlock(headerOf(p), 0);
+  if (inRegion(p))
+    resizeBlock(headerOf(p), 0);
+  else
+    unmapLarge(largeHeaderOf(p));
 }
 
-bool setBufferSize(char* p, uint16_t size) {
+bool setBufferSize(char* p, size_t size) {
   if (!p) return false;
+  if (!inRegion(p)) return resizeLarge(largeHeaderOf(p), size);
   const uint32_t h = headerOf(p);
+  if (size >= kLargeBlock) return leaveRegion(h, size);
   Header header = readHeader(h);
   const uint32_t oldLength = blockParagraphs(header.size);
-  const uint32_t newLength = blockParagraphs(size);
+  const uint32_t newLength = blockParagraphs(static_cast<uint32_t>(size));
   // bufHeapPtr lies at or above the block's end, so the left side never goes negative.
   if (bufHeapPtr + newLength - oldLength > bufHeapEnd) return false;
   if (newLength != oldLength) resizeBlock(h, newLength);
-  header.size = size;
+  header.size = static_cast<uint16_t>(size);
   writeHeader(h, header);
   return true;
+}
+
+bool setLargeBufferSize(char* p, size_t size) {
+  if (!p) return false;
+  if (!inRegion(p)) return resizeLarge(largeHeaderOf(p), size);
+  return leaveRegion(headerOf(p), size);
+}
+
+bool isLargeBuffer(const char* p) { return p && !inRegion(p); }
+
+void setBulkFill(char* p, bool bulk) {
+  if (!isLargeBuffer(p)) return;
+  // The whole mapping changes, so it stays one mapping that remapping can resize.
+  LargeHeader* h = largeHeaderOf(p);
+  madvise(h, mappedBytes(h->size), bulk ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
 }
 
 char* paragraphAddress(uint16_t paragraph) { return address(paragraph); }

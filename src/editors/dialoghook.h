@@ -47,6 +47,9 @@ inline constexpr int edNotALineNumber = 15;  // nullptr
 // A cut or copy too large for the terminal's clipboard went to the clipboard editor
 // alone.
 inline constexpr int edClipboardTooLarge = 16;  // nullptr
+// The file is larger than a text may be (maxTextSize), or than memory can take; it is
+// refused before it is read.
+inline constexpr int edTooLarge = 17;  // the file name
 
 // Answers cmCancel to everything.
 uint16_t defEditorDialog(int dialog, void* info);

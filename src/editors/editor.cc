@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "editors/dialoghook.h"
+#include "editors/lineends.h"
 #include "editors/terminalclip.h"
 #include "framework/memory.h"
 
@@ -25,42 +26,94 @@ namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 
-// The number of CRs among count raw bytes, sixteen at a time: each lane of the
-// comparison is all ones (-1) where the byte is a CR, so subtracting it counts; a lane
-// counts at most 255 blocks before the lanes are added up.
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
+bool isWordChar(char c) { return wordChars[static_cast<uint8_t>(c)]; }
 
-int countLines(const char* buf, uint16_t count) {
-  int n = 0;
-  size_t i = 0;
-  const Bytes16 crs = {CR, CR, CR, CR, CR, CR, CR, CR, CR, CR, CR, CR, CR, CR, CR, CR};
-  while (i + 16 <= count) {
-    Bytes16 lanes = {};
-    for (int blocks = 0; blocks < 255 && i + 16 <= count; ++blocks, i += 16) {
-      Bytes16 v;
-      std::memcpy(&v, buf + i, 16);
-      lanes -= reinterpret_cast<Bytes16>(v == crs);
+// Runs of a long scan or move go a block at a time, so that each block is counted while
+// it is still in the cache.
+constexpr size_t scanBlock = 16384;
+
+// Moves count bytes from src to dst as memmove does and answers the CRs among them.
+int moveCounting(char* dst, const char* src, size_t count) {
+  int lines = 0;
+  if (dst < src) {
+    for (size_t i = 0; i < count; i += scanBlock) {
+      const size_t n = std::min(scanBlock, count - i);
+      std::memmove(dst + i, src + i, n);
+      lines += countLines(dst + i, n);
     }
-    for (int k = 0; k < 16; ++k) n += lanes[k];
+  } else {
+    for (size_t i = count; i > 0;) {
+      const size_t n = std::min(scanBlock, i);
+      i -= n;
+      std::memmove(dst + i, src + i, n);
+      lines += countLines(dst + i, n);
+    }
   }
-  for (; i < count; ++i) n += buf[i] == CR;
-  return n;
+  return lines;
 }
 
-bool isWordChar(char c) { return wordChars[static_cast<uint8_t>(c)]; }
+// The n-th CR (n >= 1) of the bytes from `from` up to `to`, or nullptr with n lowered by
+// the CRs there are. While more CRs are still to pass than a few, whole blocks are
+// counted rather than searched CR by CR.
+const char* nthCrForward(const char* from, const char* to, TextPos& n) {
+  while (from < to) {
+    const char* end = to;
+    if (n > 16 && static_cast<size_t>(to - from) > scanBlock) {
+      end = from + scanBlock;
+      const auto c = static_cast<TextPos>(countLines(from, scanBlock));
+      if (c < n) {
+        n -= c;
+        from = end;
+        continue;
+      }
+    }
+    for (;;) {
+      const auto* hit = static_cast<const char*>(std::memchr(from, CR, static_cast<size_t>(end - from)));
+      if (!hit) break;
+      if (--n == 0) return hit;
+      from = hit + 1;
+    }
+    from = end;
+  }
+  return nullptr;
+}
+
+// The same backward: the n-th CR before `to`, down to `from`.
+const char* nthCrBackward(const char* from, const char* to, TextPos& n) {
+  while (from < to) {
+    const char* start = from;
+    if (n > 16 && static_cast<size_t>(to - from) > scanBlock) {
+      start = to - scanBlock;
+      const auto c = static_cast<TextPos>(countLines(start, scanBlock));
+      if (c < n) {
+        n -= c;
+        to = start;
+        continue;
+      }
+    }
+    for (;;) {
+      const auto* hit = static_cast<const char*>(memrchr(start, CR, static_cast<size_t>(to - start)));
+      if (!hit) break;
+      if (--n == 0) return hit;
+      to = hit;
+    }
+    to = start;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
 // --- Construction --------------------------------------------------------------------
 
 TEditor::TEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
-                 TIndicator* aIndicator, uint16_t aBufSize)
+                 TIndicator* aIndicator, TextPos aBufSize)
     : TEditor(bounds, aHScrollBar, aVScrollBar, aIndicator, aBufSize, deferredBuffer) {
   createBuffer();
 }
 
 TEditor::TEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
-                 TIndicator* aIndicator, uint16_t aBufSize, DeferredBuffer)
+                 TIndicator* aIndicator, TextPos aBufSize, DeferredBuffer)
     : TView(bounds) {
   growMode = gfGrowHiX | gfGrowHiY;
   options |= ofSelectable | ofTextInput;
@@ -69,7 +122,7 @@ TEditor::TEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScr
   hScrollBar = aHScrollBar;
   vScrollBar = aVScrollBar;
   indicator = aIndicator;
-  bufSize = std::min(aBufSize, maxBufSize);
+  bufSize = std::min(aBufSize, maxTextSize);
   canUndo = true;
 }
 
@@ -100,86 +153,83 @@ void TEditor::doneBuffer() {
   if (buffer) memFree(buffer);
 }
 
-bool TEditor::setBufSize(uint16_t newSize) { return newSize <= bufSize; }
+bool TEditor::setBufSize(TextPos newSize) { return newSize <= bufSize; }
 
 bool TEditor::valid(uint16_t) { return isValid; }
 
 // --- Reading the text ----------------------------------------------------------------
 
-uint16_t TEditor::lineEnd(uint16_t p) const {
+TextPos TEditor::lineEnd(TextPos p) const {
   if (p < curPtr) {
     if (const void* hit = std::memchr(buffer + p, CR, curPtr - p))
-      return static_cast<uint16_t>(static_cast<const char*>(hit) - buffer);
+      return static_cast<TextPos>(static_cast<const char*>(hit) - buffer);
     p = curPtr;
   }
   if (p < bufLen) {
     if (const void* hit = std::memchr(buffer + p + gapLen, CR, bufLen - p))
-      return static_cast<uint16_t>(static_cast<const char*>(hit) - buffer - gapLen);
+      return static_cast<TextPos>(static_cast<const char*>(hit) - buffer - gapLen);
   }
   return bufLen;
 }
 
-uint16_t TEditor::lineStart(uint16_t p) const {
+TextPos TEditor::lineStart(TextPos p) const {
   p = std::min(p, bufLen);
-  int cr = -1;
+  const char* cr = nullptr;
   if (p > curPtr) {
     if (const void* hit = memrchr(buffer + curPtr + gapLen, CR, p - curPtr))
-      cr = static_cast<int>(static_cast<const char*>(hit) - buffer - gapLen);
+      cr = static_cast<const char*>(hit) - gapLen;
   }
-  if (cr < 0) {
-    uint16_t n = std::min(p, curPtr);
+  if (!cr) {
+    const TextPos n = std::min(p, curPtr);
     if (n == 0) return 0;
-    const void* hit = memrchr(buffer, CR, n);
-    if (!hit) return 0;
-    cr = static_cast<int>(static_cast<const char*>(hit) - buffer);
+    cr = static_cast<const char*>(memrchr(buffer, CR, n));
+    if (!cr) return 0;
   }
-  auto q = static_cast<uint16_t>(cr + 1);
-  if (q < bufLen && bufChar(q) == LF) ++q;
-  return q;
+  return nextChar(static_cast<TextPos>(cr - buffer));
 }
 
-uint16_t TEditor::nextChar(uint16_t p) const {
+TextPos TEditor::nextChar(TextPos p) const {
   if (p >= bufLen) return bufLen;
-  auto q = static_cast<uint16_t>(p + 1);
+  const TextPos q = p + 1;
   if (q == bufLen) return q;
-  if (bufChar(p) == CR && bufChar(q) == LF) return static_cast<uint16_t>(q + 1);
+  if (bufChar(p) == CR && bufChar(q) == LF) return q + 1;
   return q;
 }
 
-uint16_t TEditor::prevChar(uint16_t p) const {
+TextPos TEditor::prevChar(TextPos p) const {
   p = std::min(p, bufLen);
   if (p <= 1) return 0;
-  auto q = static_cast<uint16_t>(p - 1);
-  if (bufChar(q - 1) == CR && bufChar(q) == LF) return static_cast<uint16_t>(q - 1);
+  const TextPos q = p - 1;
+  if (bufChar(q - 1) == CR && bufChar(q) == LF) return q - 1;
   return q;
 }
 
-uint16_t TEditor::nextWord(uint16_t p) const {
+TextPos TEditor::nextWord(TextPos p) const {
   while (p < bufLen && isWordChar(bufChar(p))) p = nextChar(p);
   while (p < bufLen && !isWordChar(bufChar(p))) p = nextChar(p);
   return std::min(p, bufLen);
 }
 
-uint16_t TEditor::prevWord(uint16_t p) const {
+TextPos TEditor::prevWord(TextPos p) const {
   p = std::min(p, bufLen);
   while (p > 0 && !isWordChar(bufChar(prevChar(p)))) p = prevChar(p);
   while (p > 0 && isWordChar(bufChar(prevChar(p)))) p = prevChar(p);
   return p;
 }
 
-int TEditor::charPos(uint16_t p, uint16_t target) const {
+int TEditor::charPos(TextPos p, TextPos target) const {
   target = std::min(target, bufLen);
   int column = 0;
   auto advance = [&column](const char* from, const char* to) {
     for (; from < to; ++from) column = *from == '\t' ? (column | 7) + 1 : column + 1;
   };
   if (p < curPtr) advance(buffer + p, buffer + std::min(target, curPtr));
-  uint16_t back = std::max(p, curPtr);
+  const TextPos back = std::max(p, curPtr);
   if (back < target) advance(buffer + back + gapLen, buffer + target + gapLen);
   return column;
 }
 
-uint16_t TEditor::charPtr(uint16_t p, int target) const {
+TextPos TEditor::charPtr(TextPos p, int target) const {
   // A column left of the line is its start, not the character before it.
   if (target <= 0) return p;
   int column = 0;
@@ -189,38 +239,55 @@ uint16_t TEditor::charPtr(uint16_t p, int target) const {
     column = c == '\t' ? (column | 7) + 1 : column + 1;
     ++p;
   }
-  return column > target ? static_cast<uint16_t>(p - 1) : p;
+  return column > target ? p - 1 : p;
 }
 
-uint16_t TEditor::lineMove(uint16_t p, int count) const {
-  uint16_t last = p;
-  uint16_t start = lineStart(p);
-  int column = charPos(start, p);
-  while (count != 0) {
-    last = start;
-    if (count < 0) {
-      start = prevLine(start);
-      ++count;
-    } else {
-      start = nextLine(start);
-      --count;
-    }
-    // Once the walk stops moving, every further step would stay put too.
-    if (start == last) break;
+TextPos TEditor::lineMove(TextPos p, int count) const {
+  // Step by step, each line start is the position after the next (or the previous) CR;
+  // the walk counts CRs instead, however far it goes.
+  if (count == 0) return p;
+  const TextPos start = lineStart(p);
+  const int column = charPos(start, p);
+  if (count > 0) {
+    // The line count lines down starts after the count-th CR from here on. With fewer,
+    // the walk ends at the text's end.
+    TextPos n = static_cast<TextPos>(count);
+    const char* cr = nullptr;
+    if (start < curPtr) cr = nthCrForward(buffer + start, buffer + curPtr, n);
+    if (cr) return charPtr(nextChar(static_cast<TextPos>(cr - buffer)), column);
+    const TextPos back = std::max(start, curPtr);
+    cr = nthCrForward(buffer + back + gapLen, buffer + bufLen + gapLen, n);
+    return cr ? charPtr(nextChar(static_cast<TextPos>(cr - buffer) - gapLen), column) : bufLen;
   }
-  return start != last ? charPtr(start, column) : start;
+  // The line k lines up starts after the (k + 1)-th CR before this line's start, or at
+  // 0 when there are exactly k; with fewer, the walk stops at 0 and drops the column.
+  const auto k = static_cast<TextPos>(-static_cast<int64_t>(count));
+  TextPos n = k + 1;
+  const char* cr = nullptr;
+  if (start > curPtr) {
+    cr = nthCrBackward(buffer + curPtr + gapLen, buffer + start + gapLen, n);
+    if (cr) return charPtr(nextChar(static_cast<TextPos>(cr - buffer) - gapLen), column);
+  }
+  cr = nthCrBackward(buffer, buffer + std::min(start, curPtr), n);
+  if (cr) return charPtr(nextChar(static_cast<TextPos>(cr - buffer)), column);
+  return n == 1 ? charPtr(0, column) : 0;
 }
 
 // --- Cursor and selection ------------------------------------------------------------
 
-void TEditor::setBufLen(uint16_t length) {
+void TEditor::setBufLen(TextPos length) {
+  length = std::min(length, bufSize);
+  setBufLen(length, countLines(buffer + (bufSize - length), length));
+}
+
+void TEditor::setBufLen(TextPos length, int lineBreaks) {
   length = std::min(length, bufSize);
   bufLen = length;
-  gapLen = static_cast<uint16_t>(bufSize - length);
+  gapLen = bufSize - length;
   selStart = selEnd = curPtr = 0;
   curPos = delta = TPoint{0, 0};
   limit.x = maxLineLength;
-  limit.y = countLines(buffer + gapLen, bufLen) + 1;
+  limit.y = lineBreaks + 1;
   drawLine = 0;
   drawPtr = 0;
   delCount = insCount = 0;
@@ -228,25 +295,22 @@ void TEditor::setBufLen(uint16_t length) {
   update(ufView);
 }
 
-void TEditor::setSelect(uint16_t newStart, uint16_t newEnd, bool curStart) {
+void TEditor::setSelect(TextPos newStart, TextPos newEnd, bool curStart) {
   newEnd = std::min(newEnd, bufLen);
   newStart = std::min(newStart, newEnd);
-  uint16_t p = curStart ? newStart : newEnd;
+  const TextPos p = curStart ? newStart : newEnd;
   uint8_t flags = ufUpdate;
   if ((newStart != selStart || newEnd != selEnd) && (newStart != newEnd || selStart != selEnd))
     flags = ufView;
   if (p != curPtr) {
+    // The text between the old and the new cursor crosses the gap, its lines counted
+    // on the way.
     if (p > curPtr) {
-      auto l = static_cast<uint16_t>(p - curPtr);
-      std::memmove(buffer + curPtr, buffer + curPtr + gapLen, l);
-      curPos.y += countLines(buffer + curPtr, l);
-      curPtr = p;
+      curPos.y += moveCounting(buffer + curPtr, buffer + curPtr + gapLen, p - curPtr);
     } else {
-      auto l = static_cast<uint16_t>(curPtr - p);
-      curPtr = p;
-      curPos.y -= countLines(buffer + p, l);
-      std::memmove(buffer + p + gapLen, buffer + p, l);
+      curPos.y -= moveCounting(buffer + p + gapLen, buffer + p, curPtr - p);
     }
+    curPtr = p;
     drawLine = curPos.y;
     drawPtr = lineStart(p);
     curPos.x = charPos(drawPtr, p);
@@ -258,9 +322,9 @@ void TEditor::setSelect(uint16_t newStart, uint16_t newEnd, bool curStart) {
   update(flags);
 }
 
-void TEditor::setCurPtr(uint16_t p, uint8_t selectMode) {
+void TEditor::setCurPtr(TextPos p, uint8_t selectMode) {
   p = std::min(p, bufLen);
-  uint16_t anchor;
+  TextPos anchor;
   if (!(selectMode & smExtend))
     anchor = p;
   else
@@ -292,32 +356,31 @@ void TEditor::startSelect() {
 
 // --- Editing -------------------------------------------------------------------------
 
-bool TEditor::insertBuffer(char* const& p, uint16_t offset, uint16_t length, bool allowUndo,
-                           bool selectText) {
+bool TEditor::insertBuffer(char* const& p, TextPos offset, TextPos length, bool allowUndo, bool selectText) {
   return insertCore(p, offset, length, allowUndo, selectText, true);
 }
 
-bool TEditor::insertCore(char* const& p, uint16_t offset, uint16_t length, bool allowUndo, bool selectText,
+bool TEditor::insertCore(char* const& p, TextPos offset, TextPos length, bool allowUndo, bool selectText,
                          bool mendLineBreak) {
   selecting = false;
-  const auto selLen = static_cast<uint16_t>(selEnd - selStart);
+  const TextPos selLen = selEnd - selStart;
   if (selLen == 0 && length == 0) return true;
 
-  uint16_t delLen = 0;
+  TextPos delLen = 0;
   if (allowUndo) {
     if (curPtr == selStart)
       delLen = selLen;
     else if (selLen > insCount)
-      delLen = static_cast<uint16_t>(selLen - insCount);
+      delLen = selLen - insCount;
   }
   // An edit that records nothing ends the undo run, so its store needs no room.
-  const uint32_t kept = allowUndo ? delCount : 0;
-  const uint32_t newSize = bufLen + kept - selLen + delLen + length;
+  const uint64_t kept = allowUndo ? delCount : 0;
+  const uint64_t newSize = uint64_t{bufLen} + kept - selLen + delLen + length;
   if (newSize > bufLen + kept) {
     // Ask for room only when the buffer lacks it: an override that rounds sizes could
     // otherwise shrink here, before the bytes to insert have been copied, and cut off
     // text that undo is about to restore from the gap.
-    if (newSize > maxBufSize || (newSize > bufSize && !setBufSize(static_cast<uint16_t>(newSize)))) {
+    if (newSize > maxTextSize || (newSize > bufSize && !setBufSize(static_cast<TextPos>(newSize)))) {
       editorDialog(edOutOfMemory, nullptr);
       return false;
     }
@@ -329,7 +392,7 @@ bool TEditor::insertCore(char* const& p, uint16_t offset, uint16_t length, bool 
     // The selection lies before the gap: a backward deletion.
     if (allowUndo) {
       if (delLen > 0) std::memmove(buffer + curPtr + gapLen - delCount - delLen, buffer + selStart, delLen);
-      insCount = static_cast<uint16_t>(insCount - (selLen - delLen));
+      insCount -= selLen - delLen;
     }
     curPtr = selStart;
     curPos.y -= selLines;
@@ -344,16 +407,16 @@ bool TEditor::insertCore(char* const& p, uint16_t offset, uint16_t length, bool 
 
   if (length > 0) std::memmove(buffer + curPtr, p + offset, length);
   const int lines = countLines(buffer + curPtr, length);
-  curPtr = static_cast<uint16_t>(curPtr + length);
+  curPtr += length;
   curPos.y += lines;
 
   if (!selectText) selStart = curPtr;
   selEnd = curPtr;
-  bufLen = static_cast<uint16_t>(bufLen + length - selLen);
-  gapLen = static_cast<uint16_t>(bufSize - bufLen);
+  bufLen = bufLen + length - selLen;
+  gapLen = bufSize - bufLen;
   if (allowUndo) {
-    delCount = static_cast<uint16_t>(delCount + delLen);
-    insCount = static_cast<uint16_t>(insCount + length);
+    delCount += delLen;
+    insCount += length;
   }
   limit.y += lines - selLines;
   delta.y = std::max(0, std::min(delta.y, limit.y - size.y));
@@ -363,7 +426,7 @@ bool TEditor::insertCore(char* const& p, uint16_t offset, uint16_t length, bool 
   drawLine = curPos.y;
   drawPtr = lineStart(curPtr);
   curPos.x = charPos(drawPtr, curPtr);
-  setBufSize(static_cast<uint16_t>(bufLen + delCount));
+  setBufSize(bufLen + delCount);
   update(selLines == 0 && lines == 0 ? ufLine : ufView);
   return true;
 }
@@ -387,20 +450,20 @@ bool TEditor::mendSplitLineBreak(bool recording, bool selectText) {
   return true;
 }
 
-bool TEditor::insertText(const void* text, uint16_t length, bool selectText) {
+bool TEditor::insertText(const void* text, TextPos length, bool selectText) {
   // insertBuffer only reads through the pointer.
   char* p = const_cast<char*>(static_cast<const char*>(text));
   return insertBuffer(p, 0, length, canUndo, selectText);
 }
 
 bool TEditor::insertFrom(TEditor* editor) {
-  return insertBuffer(editor->buffer, editor->bufPtr(editor->selStart),
-                      static_cast<uint16_t>(editor->selEnd - editor->selStart), canUndo, isClipboard());
+  return insertBuffer(editor->buffer, editor->bufPtr(editor->selStart), editor->selEnd - editor->selStart,
+                      canUndo, isClipboard());
 }
 
 void TEditor::deleteSelect() { insertText(nullptr, 0, false); }
 
-void TEditor::deleteRange(uint16_t startPtr, uint16_t endPtr, bool delSelect) {
+void TEditor::deleteRange(TextPos startPtr, TextPos endPtr, bool delSelect) {
   if (delSelect && hasSelection()) {
     deleteSelect();
     return;
@@ -425,7 +488,7 @@ void TEditor::deleteRange(uint16_t startPtr, uint16_t endPtr, bool delSelect) {
     drawLine = curPos.y;
     drawPtr = curPtr;
     curPos.x = 0;
-    setBufSize(static_cast<uint16_t>(bufLen + delCount));
+    setBufSize(bufLen + delCount);
     update(ufUpdate);
   }
 }
@@ -435,24 +498,24 @@ void TEditor::newLine() { insertLineBreak(autoIndent); }
 void TEditor::insertLineBreak(bool indent) {
   // The break replaces the selection, so the blanks to copy are those that begin the
   // line up to where the break goes; they lie before the gap and survive the insertion.
-  const uint16_t at = hasSelection() ? selStart : curPtr;
-  const uint16_t p = lineStart(at);
-  uint16_t i = p;
+  const TextPos at = hasSelection() ? selStart : curPtr;
+  const TextPos p = lineStart(at);
+  TextPos i = p;
   while (i < at && (buffer[i] == ' ' || buffer[i] == '\t')) ++i;
   static const char crlf[] = {CR, LF};
   if (!insertText(crlf, 2, false)) return;
-  if (indent && i > p) insertBuffer(buffer, p, static_cast<uint16_t>(i - p), canUndo, false);
+  if (indent && i > p) insertBuffer(buffer, p, i - p, canUndo, false);
 }
 
 void TEditor::undo() {
   if (delCount == 0 && insCount == 0) return;
   // A selection elsewhere loses its highlight.
   if (hasSelection()) update(ufView);
-  selStart = static_cast<uint16_t>(curPtr - insCount);
+  selStart = curPtr - insCount;
   selEnd = curPtr;
-  const uint16_t length = delCount;
+  const TextPos length = delCount;
   delCount = insCount = 0;
-  insertBuffer(buffer, static_cast<uint16_t>(curPtr + gapLen - length), length, false, true);
+  insertBuffer(buffer, curPtr + gapLen - length, length, false, true);
 }
 
 bool TEditor::clipCopy() {

@@ -1,10 +1,12 @@
 #pragma once
-// TEditor: the text editor view. It owns one text of at most 65520 bytes, kept in a
-// gap buffer whose gap always sits at the cursor, and edits it with a cursor, a
-// selection, one level of undo and the clipboard editor.
+// TEditor: the text editor view. It owns one text, kept in a gap buffer whose gap always
+// sits at the cursor, and edits it with a cursor, a selection, one level of undo and the
+// clipboard editor. A text and its undo store hold at most maxTextSize bytes together;
+// a file editor's buffer grows with its text up to that, while a plain editor's and a
+// memo's keep the size they were made with.
 //
 // Between any two operations it keeps these true:
-//  1. bufSize == bufLen + gapLen <= 65520.
+//  1. bufSize == bufLen + gapLen.
 //  2. Buffer offsets [0, curPtr) hold positions [0, curPtr); the gap follows; offsets
 //     [curPtr + gapLen, bufSize) hold positions [curPtr, bufLen).
 //  3. selStart <= selEnd <= bufLen and curPtr is selStart or selEnd, so the selected
@@ -38,8 +40,15 @@
 class TScrollBar;
 class TIndicator;
 
-// The largest text; PEditBuffer points to the first of its bytes.
-inline constexpr uint16_t maxBufSize = 65520;
+// A position in a text, and every length and buffer offset that goes with one.
+using TextPos = uint32_t;
+
+// The largest text with its undo store: 1 GiB.
+inline constexpr TextPos maxTextSize = TextPos{1} << 30;
+
+// The largest buffer of a memo (a dialog's record holds it), and the largest buffer
+// size the stream forms store; PEditBuffer points to the first byte of a buffer.
+inline constexpr TextPos maxBufSize = 65520;
 using TEditBuffer = char[maxBufSize];
 using PEditBuffer = char*;
 
@@ -56,8 +65,9 @@ extern TEditor* clipboard;
 
 class TEditor : public TView {
  public:
+  // A buffer of aBufSize bytes (at most maxTextSize).
   TEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar, TIndicator* aIndicator,
-          uint16_t aBufSize);
+          TextPos aBufSize);
   ~TEditor() override;
 
   // --- Streams (editorstreams.h). A loaded editor has an empty text and stays locked
@@ -71,31 +81,31 @@ class TEditor : public TView {
   // Answers whether the buffer now holds at least newSize bytes. An override that
   // resizes keeps the text before the gap at the front and the last
   // bufLen - curPtr + delCount bytes at the back, then sets bufSize and gapLen.
-  virtual bool setBufSize(uint16_t newSize);
+  virtual bool setBufSize(TextPos newSize);
   bool valid(uint16_t command) override;
 
   // --- Reading the text (no side effects).
-  char bufChar(uint16_t p) const { return buffer[bufPtr(p)]; }
-  uint16_t bufPtr(uint16_t p) const { return p < curPtr ? p : static_cast<uint16_t>(p + gapLen); }
-  uint16_t lineStart(uint16_t p) const;
-  uint16_t lineEnd(uint16_t p) const;
-  uint16_t nextChar(uint16_t p) const;
-  uint16_t prevChar(uint16_t p) const;
-  uint16_t nextLine(uint16_t p) const { return nextChar(lineEnd(p)); }
-  uint16_t prevLine(uint16_t p) const { return lineStart(prevChar(p)); }
-  uint16_t nextWord(uint16_t p) const;
-  uint16_t prevWord(uint16_t p) const;
+  char bufChar(TextPos p) const { return buffer[bufPtr(p)]; }
+  TextPos bufPtr(TextPos p) const { return p < curPtr ? p : p + gapLen; }
+  TextPos lineStart(TextPos p) const;
+  TextPos lineEnd(TextPos p) const;
+  TextPos nextChar(TextPos p) const;
+  TextPos prevChar(TextPos p) const;
+  TextPos nextLine(TextPos p) const { return nextChar(lineEnd(p)); }
+  TextPos prevLine(TextPos p) const { return lineStart(prevChar(p)); }
+  TextPos nextWord(TextPos p) const;
+  TextPos prevWord(TextPos p) const;
   // The column of target in the line that starts at p.
-  int charPos(uint16_t p, uint16_t target) const;
+  int charPos(TextPos p, TextPos target) const;
   // The position at column target of the line that starts at p, or the line's end.
-  uint16_t charPtr(uint16_t p, int target) const;
+  TextPos charPtr(TextPos p, int target) const;
   // The position count lines away from p (negative: up), in p's column if possible.
-  uint16_t lineMove(uint16_t p, int count) const;
+  TextPos lineMove(TextPos p, int count) const;
 
   // --- Cursor and selection.
-  void setBufLen(uint16_t length);
-  void setSelect(uint16_t newStart, uint16_t newEnd, bool curStart);
-  void setCurPtr(uint16_t p, uint8_t selectMode);
+  void setBufLen(TextPos length);
+  void setSelect(TextPos newStart, TextPos newEnd, bool curStart);
+  void setCurPtr(TextPos p, uint8_t selectMode);
   bool hasSelection() const { return selStart != selEnd; }
   void hideSelect();
   void startSelect();
@@ -104,11 +114,11 @@ class TEditor : public TView {
   // with length bytes at offset in the buffer that the pointer variable p designates
   // (read only when the bytes are copied, so a source that moves meanwhile is found).
   // False, with nothing changed, when the buffer cannot hold the result.
-  bool insertBuffer(char* const& p, uint16_t offset, uint16_t length, bool allowUndo, bool selectText);
-  bool insertText(const void* text, uint16_t length, bool selectText);
+  bool insertBuffer(char* const& p, TextPos offset, TextPos length, bool allowUndo, bool selectText);
+  bool insertText(const void* text, TextPos length, bool selectText);
   virtual bool insertFrom(TEditor* editor);
   void deleteSelect();
-  void deleteRange(uint16_t startPtr, uint16_t endPtr, bool delSelect);
+  void deleteRange(TextPos startPtr, TextPos endPtr, bool delSelect);
   void newLine();
   void undo();
   bool isClipboard() const { return clipboard == this; }
@@ -138,10 +148,10 @@ class TEditor : public TView {
 
   // --- Display.
   void draw() override;
-  void drawLines(int y, int count, uint16_t linePtr);
+  void drawLines(int y, int count, TextPos linePtr);
   // Lays out width cells of the line starting at linePtr: colors has the normal
   // attribute in its low byte and the selected one in its high byte.
-  void formatLine(platform::Cell* drawBuf, uint16_t linePtr, int width, uint16_t colors);
+  void formatLine(platform::Cell* drawBuf, TextPos linePtr, int width, uint16_t colors);
   TPalette& getPalette() const override;
   void update(uint8_t aFlags);
   void lock() { ++lockCount; }
@@ -156,7 +166,7 @@ class TEditor : public TView {
   // --- Keys, mouse and commands.
   void handleEvent(TEvent& event) override;
   virtual void convertEvent(TEvent& event);
-  uint16_t getMousePtr(TPoint mouse);
+  TextPos getMousePtr(TPoint mouse);
   virtual void updateCommands();
   void setCmdState(uint16_t command, bool enable);
 
@@ -164,19 +174,19 @@ class TEditor : public TView {
   TScrollBar* vScrollBar = nullptr;
   TIndicator* indicator = nullptr;
   PEditBuffer buffer = nullptr;
-  uint16_t bufSize = 0;
-  uint16_t bufLen = 0;
-  uint16_t gapLen = 0;
-  uint16_t selStart = 0;
-  uint16_t selEnd = 0;
-  uint16_t curPtr = 0;
+  TextPos bufSize = 0;
+  TextPos bufLen = 0;
+  TextPos gapLen = 0;
+  TextPos selStart = 0;
+  TextPos selEnd = 0;
+  TextPos curPtr = 0;
   TPoint curPos{};
   TPoint delta{};
   TPoint limit{};
   int drawLine = 0;
-  uint16_t drawPtr = 0;
-  uint16_t delCount = 0;
-  uint16_t insCount = 0;
+  TextPos drawPtr = 0;
+  TextPos delCount = 0;
+  TextPos insCount = 0;
   bool isValid = false;
   bool canUndo = false;
   bool modified = false;
@@ -192,7 +202,7 @@ class TEditor : public TView {
   static constexpr DeferredBuffer deferredBuffer{};
   // Constructs without a buffer; the derived constructor then calls createBuffer().
   TEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar, TIndicator* aIndicator,
-          uint16_t aBufSize, DeferredBuffer);
+          TextPos aBufSize, DeferredBuffer);
   // Loads the editor's fields without a buffer; the derived constructor then calls
   // createBuffer().
   TEditor(TStream& s, DeferredBuffer);
@@ -201,6 +211,8 @@ class TEditor : public TView {
   void createBuffer();
   // Releases the buffer through doneBuffer once and forgets it.
   void releaseBuffer();
+  // setBufLen for a text whose line breaks (CRs) the caller counted as it placed it.
+  void setBufLen(TextPos length, int lineBreaks);
 
  private:
   int lineToDraw = 0;  // the line of a pending ufLine
@@ -212,12 +224,12 @@ class TEditor : public TView {
     bool wholeWord = false;
     int before = -1;
   };
-  // The offset of the first match of pattern in the size bytes at block, or 0xFFFF:
+  // The offset of the first match of pattern in the size bytes at block, or SIZE_MAX:
   // compared exactly (scan) or with the ASCII letters of both folded to upper case
   // (iScan). scan never finds an empty pattern; iScan finds it at the first offset
   // that fits the place.
-  static uint16_t scan(const char* block, uint16_t size, std::string_view pattern, Place place);
-  static uint16_t iScan(const char* block, uint16_t size, std::string_view pattern, Place place);
+  static size_t scan(const char* block, size_t size, std::string_view pattern, Place place);
+  static size_t iScan(const char* block, size_t size, std::string_view pattern, Place place);
 
   // The paths of handleEvent. Pasted text lands as it was: it never runs key commands
   // or ends a prefix's second key, a line break gets no indentation, and nothing is
@@ -234,7 +246,7 @@ class TEditor : public TView {
   // The line break, with the leading blanks of the line before it when indent is set.
   void insertLineBreak(bool indent);
   void typeChar(uint8_t ch, bool overType, bool centerCursor);
-  bool insertCore(char* const& p, uint16_t offset, uint16_t length, bool allowUndo, bool selectText,
+  bool insertCore(char* const& p, TextPos offset, TextPos length, bool allowUndo, bool selectText,
                   bool mendLineBreak);
   // When an edit left the cursor between a CR and the LF after it, moves it past the
   // LF, keeping the undo run whole while it records (recording) and there is room.

@@ -99,7 +99,7 @@ void TEditor::convertEvent(TEvent& event) {
   event.infoPtr = nullptr;
 }
 
-uint16_t TEditor::getMousePtr(TPoint mouse) {
+TextPos TEditor::getMousePtr(TPoint mouse) {
   TPoint m = makeLocal(mouse);
   m.x = std::max(0, std::min(m.x, size.x - 1));
   m.y = std::max(0, std::min(m.y, size.y - 1));

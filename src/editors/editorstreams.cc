@@ -2,6 +2,7 @@
 // editorstreams.h) and their registration.
 #include "editors/editorstreams.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -44,7 +45,7 @@ TEditor::TEditor(TStream& s, DeferredBuffer) : TView(s) {
   bufSize = s.readWord();
   canUndo = s.readByte() != 0;
   if (bufSize > maxBufSize) {
-    s.error(stBadData, bufSize);
+    s.error(stBadData, static_cast<int>(bufSize));  // a word's worth at most
     bufSize = 0;
   }
   // The mode goes with the cursor's shape, which the view data keeps.
@@ -61,7 +62,8 @@ void TEditor::store(TStream& s) const {
   putPeerViewPtr(s, hScrollBar);
   putPeerViewPtr(s, vScrollBar);
   putPeerViewPtr(s, indicator);
-  s.writeWord(bufSize);
+  // A larger buffer than a word holds is stored as the largest the form knows.
+  s.writeWord(static_cast<uint16_t>(std::min(bufSize, maxBufSize)));
   s.writeByte(canUndo ? 1 : 0);
 }
 
@@ -85,7 +87,7 @@ TMemo::TMemo(TStream& s) : TEditor(s) {
 
 void TMemo::store(TStream& s) const {
   TEditor::store(s);
-  s.writeWord(bufLen);
+  s.writeWord(static_cast<uint16_t>(bufLen));  // a memo holds at most maxBufSize bytes
   s.write(buffer, curPtr);
   s.write(buffer + curPtr + gapLen, bufLen - curPtr);
 }
@@ -97,9 +99,9 @@ TFileEditor::TFileEditor(TStream& s) : TEditor(s, deferredBuffer) {
   bufSize = 0;
   createBuffer();
   const std::string name = s.readString();
-  const uint16_t start = s.readWord();
-  const uint16_t end = s.readWord();
-  const uint16_t caret = s.readWord();
+  const TextPos start = s.readWord();
+  const TextPos end = s.readWord();
+  const TextPos caret = s.readWord();
   // A cut or corrupt stream touches no file.
   if (!s.ok()) return;
   if (start > end || (caret != start && caret != end)) {
@@ -116,7 +118,7 @@ TFileEditor::TFileEditor(TStream& s) : TEditor(s, deferredBuffer) {
   if (!name.empty()) openFile(name);
   // The file may have changed since it was stored: a selection that no longer fits
   // its text is dropped, and the cursor stays at the start.
-  auto splitsLineBreak = [this](uint16_t p) { return p > 0 && nextChar(static_cast<uint16_t>(p - 1)) != p; };
+  auto splitsLineBreak = [this](TextPos p) { return p > 0 && nextChar(p - 1) != p; };
   if (isValid && end <= bufLen && !splitsLineBreak(start) && !splitsLineBreak(end)) {
     setSelect(start, end, caret == start);
     trackCursor(true);
@@ -131,9 +133,11 @@ void TFileEditor::store(TStream& s) const {
   }
   TEditor::store(s);
   s.writeString(fileName);
-  s.writeWord(selStart);
-  s.writeWord(selEnd);
-  s.writeWord(curPtr);
+  // A cursor or selection beyond what a word holds is stored as the text's start.
+  const bool fits = selEnd <= 0xFFFF;
+  s.writeWord(fits ? static_cast<uint16_t>(selStart) : 0);
+  s.writeWord(fits ? static_cast<uint16_t>(selEnd) : 0);
+  s.writeWord(fits ? static_cast<uint16_t>(curPtr) : 0);
 }
 
 // --- TEditWindow ---------------------------------------------------------------------

@@ -48,7 +48,7 @@ void TEditor::draw() {
   drawLines(0, size.y, drawPtr);
 }
 
-void TEditor::drawLines(int y, int count, uint16_t linePtr) {
+void TEditor::drawLines(int y, int count, TextPos linePtr) {
   const uint16_t colors = getColor(0x0201);
   // Wide enough for the scrolled part and the view, however wide the screen.
   const int width = std::min(delta.x + size.x, maxViewWidth);
@@ -61,7 +61,7 @@ void TEditor::drawLines(int y, int count, uint16_t linePtr) {
   }
 }
 
-void TEditor::formatLine(Cell* drawBuf, uint16_t linePtr, int width, uint16_t colors) {
+void TEditor::formatLine(Cell* drawBuf, TextPos linePtr, int width, uint16_t colors) {
   const auto normal = static_cast<uint8_t>(colors & 0xFF);
   const auto selected = static_cast<uint8_t>(colors >> 8);
   int column = 0;
@@ -74,9 +74,9 @@ void TEditor::formatLine(Cell* drawBuf, uint16_t linePtr, int width, uint16_t co
   // the gap, selected text behind it, normal text to the end. The cursor stands at an
   // end of the selection, so at most one of the middle runs has anything.
   struct Run {
-    uint16_t end;
+    TextPos end;
     uint8_t attr;
-    uint16_t shift;  // buffer offset minus position
+    TextPos shift;  // buffer offset minus position
   };
   const Run runs[4] = {
       {selStart, normal, 0},
@@ -84,7 +84,7 @@ void TEditor::formatLine(Cell* drawBuf, uint16_t linePtr, int width, uint16_t co
       {selEnd, selected, gapLen},
       {bufLen, normal, gapLen},
   };
-  uint16_t pos = linePtr;
+  TextPos pos = linePtr;
   for (const Run& run : runs) {
     if (run.end <= pos) continue;
     const char* s = buffer + pos + run.shift;

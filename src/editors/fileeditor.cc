@@ -2,22 +2,34 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "buffers/buffers.h"
 #include "editors/dialoghook.h"
+#include "editors/lineends.h"
 #include "framework/group.h"
+#include "framework/memory.h"
 #include "platform/filesave.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr char CR = '\r';
-constexpr char LF = '\n';
 
-bool holdsCrLf(std::string_view text) { return text.find("\r\n") != std::string_view::npos; }
+// The buffer for a text and undo store of `wanted` bytes. A small one goes in steps of
+// 4096 bytes, 65520 at the top; a larger one gets an eighth more, in whole pages, so
+// that it grows seldom and each growth costs in proportion to what was typed since.
+TextPos grownSize(uint64_t wanted) {
+  if (wanted <= 61440) return static_cast<TextPos>((wanted + 4095) & ~uint64_t{4095});
+  if (wanted <= maxBufSize) return maxBufSize;
+  return static_cast<TextPos>((wanted + wanted / 8 + 4095) & ~uint64_t{4095});
+}
+
+// Bytes read from a file at a time.
+constexpr size_t readChunk = 262144;
 
 void reportFileError(int dialog, std::string_view name, platform::FileError reason) {
   TFileErrorInfo info{name, reason};
@@ -68,26 +80,44 @@ void TFileEditor::doneBuffer() {
   buffer = nullptr;
 }
 
-bool TFileEditor::setBufSize(uint16_t newSize) {
+bool TFileEditor::setBufSize(TextPos newSize) {
   // Never below what the buffer holds: the text and the undo store.
-  const uint32_t wanted = std::max<uint32_t>(newSize, static_cast<uint32_t>(bufLen) + delCount);
-  const auto rounded = static_cast<uint16_t>(wanted > 61440 ? maxBufSize : (wanted + 4095) & ~4095u);
-  if (rounded == bufSize) return true;
-  if (rounded > bufSize && !setBufferSize(buffer, rounded)) return false;
+  const uint64_t wanted = std::max<uint64_t>(newSize, uint64_t{bufLen} + delCount);
+  // A buffer grows when it must. A small one follows the text down in its steps too; a
+  // large one gives memory back only once it is well past its slack, so that text
+  // deleted and typed again never makes it shrink and grow back and forth.
+  const bool small = wanted <= maxBufSize && bufSize <= maxBufSize;
+  if (wanted <= bufSize && !small && wanted + wanted / 4 >= bufSize) return true;
+  const TextPos capacity = grownSize(wanted);
+  if (capacity == bufSize) return true;
+  if (capacity > bufSize && !growBlock(capacity)) return false;
   const size_t tail = static_cast<size_t>(bufLen - curPtr) + delCount;
-  std::memmove(buffer + rounded - tail, buffer + bufSize - tail, tail);
-  if (rounded < bufSize) setBufferSize(buffer, rounded);
-  bufSize = rounded;
-  gapLen = static_cast<uint16_t>(bufSize - bufLen);
+  std::memmove(buffer + capacity - tail, buffer + bufSize - tail, tail);
+  if (capacity < bufSize) setBufferSize(buffer, capacity);
+  bufSize = capacity;
+  gapLen = bufSize - bufLen;
   return true;
 }
 
+bool TFileEditor::growBlock(size_t bytes) {
+  // A small text stays in the region while the region has room for it. Beyond it (a
+  // large text, or a region that is full) the memory comes from the system, which low
+  // memory refuses.
+  if (bytes < kLargeBlock && !isLargeBuffer(buffer) && setBufferSize(buffer, bytes)) return true;
+  return !memoryLow() && setLargeBufferSize(buffer, bytes);
+}
+
 bool TFileEditor::loadFailed(int dialog, platform::FileError reason) {
+  setBulkFill(buffer, false);
   if (dialog == edOutOfMemory)
     editorDialog(dialog, nullptr);
+  else if (dialog == edTooLarge)
+    editorDialog(dialog, &fileName);
   else
     reportFileError(dialog, fileName, reason);
   diskStamp = {};
+  // The block gives back what the reading took.
+  setBufferSize(buffer, bufSize);
   setBufLen(0);
   return false;
 }
@@ -108,50 +138,98 @@ bool TFileEditor::loadFile() {
   if (opened != platform::FileError::None) return loadFailed(edReadError, opened);
   if (const platform::FileError e = file.stamp(diskStamp); e != platform::FileError::None)
     return loadFailed(edReadError, e);
+  if (diskStamp.size > maxTextSize) return loadFailed(edTooLarge);
+  return readText(file, static_cast<TextPos>(diskStamp.size));
+}
 
-  // Read to the end rather than trust the size: one byte more than the largest text is
-  // enough to tell a file that is too large.
-  std::string bytes(maxBufSize + 1u, '\0');
-  size_t got = 0;
-  if (const platform::FileError e = file.read(bytes.data(), bytes.size(), got);
-      e != platform::FileError::None)
-    return loadFailed(edReadError, e);
-  bytes.resize(got);
-  lineEnds = holdsCrLf(bytes) ? LineEnds::Dos : LineEnds::Unix;
-  size_t length = bytes.size();
-  if (lineEnds == LineEnds::Unix) length += static_cast<size_t>(std::count(bytes.begin(), bytes.end(), LF));
-  if (length > maxBufSize || !setBufSize(static_cast<uint16_t>(length))) return loadFailed(edOutOfMemory);
-
-  // The text goes behind the gap, where setBufLen expects it; in a Unix file each LF
-  // gets a CR before it.
-  char* out = buffer + bufSize - length;
-  size_t from = 0;
-  if (lineEnds == LineEnds::Unix) {
-    for (size_t at; (at = bytes.find(LF, from)) != std::string::npos; from = at + 1) {
-      out = std::copy(bytes.data() + from, bytes.data() + at, out);
-      *out++ = CR;
-      *out++ = LF;
+bool TFileEditor::readText(platform::File& file, TextPos expected) {
+  // The text is built at `front` in the block, in one pass over the file: a Unix file's
+  // bytes arrive in a chunk of their own and go on with a CR before each LF, a DOS
+  // file's go straight to their place. Below the text lies the gap a large text starts
+  // with, never written, so it takes no memory until it is typed into.
+  const bool large = expected > maxBufSize;
+  const TextPos front = large ? grownSize(expected) - expected : 0;
+  // Room for the file as large as it was measured (a large one with an eighth more for
+  // LFs made CR LF) and a byte more, where the read that finds the end goes. The file
+  // is read to its end, whatever its size was, and the room grows when it must.
+  size_t room =
+      large ? front + size_t{expected} + expected / 8 + 1 : std::max(expected + 1, grownSize(expected));
+  if (!growBlock(room)) return loadFailed(edTooLarge);
+  setBulkFill(buffer, true);
+  auto grow = [&](size_t need) {
+    const size_t more = need <= maxBufSize ? need : std::max(need, room + room / 4);
+    if (need > size_t{front} + maxTextSize || !growBlock(more)) return false;
+    room = more;
+    return true;
+  };
+  const size_t step = std::min<size_t>(readChunk, size_t{expected} + 1);
+  std::unique_ptr<char[]> chunk;
+  bool dos = false;
+  TextPos length = 0;
+  int lines = 0;
+  for (;;) {
+    size_t got = 0;
+    if (dos) {
+      if (room == front + length && !grow(room + 1)) return loadFailed(edTooLarge);
+      const size_t ask = std::min(step, room - front - length);
+      char* const at = buffer + front + length;
+      if (const platform::FileError e = file.read(at, ask, got); e != platform::FileError::None)
+        return loadFailed(edReadError, e);
+      lines += countLines(at, got);
+      length += static_cast<TextPos>(got);
+      if (got < ask) break;
+      continue;
     }
+    if (!chunk) chunk = std::make_unique_for_overwrite<char[]>(step);
+    if (const platform::FileError e = file.read(chunk.get(), step, got); e != platform::FileError::None)
+      return loadFailed(edReadError, e);
+    const LineBreaks breaks =
+        scanLineBreaks(chunk.get(), got, length > 0 && buffer[front + length - 1] == CR);
+    if (breaks.crLf) {
+      // A CR LF pair: a DOS file, read again from its start byte for byte.
+      if (const platform::FileError e = file.seek(0); e != platform::FileError::None)
+        return loadFailed(edReadError, e);
+      dos = true;
+      length = 0;
+      lines = 0;
+      continue;
+    }
+    const size_t need = front + size_t{length} + got + breaks.lfs;
+    if (need > room && !grow(need)) return loadFailed(edTooLarge);
+    const char* end = putCrBeforeEachLf(chunk.get(), got, buffer + front + length);
+    lines += static_cast<int>(breaks.crs + breaks.lfs);
+    length = static_cast<TextPos>(end - (buffer + front));
+    if (got < step) break;
   }
-  std::copy(bytes.data() + from, bytes.data() + bytes.size(), out);
-  setBufLen(static_cast<uint16_t>(length));
+  if (length > maxTextSize) return loadFailed(edTooLarge);
+  lineEnds = dos ? LineEnds::Dos : LineEnds::Unix;
+
+  // The text goes behind the gap, where setBufLen expects it: a small one to the end of
+  // its 4096-byte step, a large one stays where it is, after its gap.
+  const TextPos capacity = front == 0 || length <= maxBufSize ? grownSize(length) : front + length;
+  if (capacity > room && !growBlock(capacity)) return loadFailed(edTooLarge);
+  if (capacity - length != front) std::memmove(buffer + capacity - length, buffer + front, length);
+  if (capacity < room) setBufferSize(buffer, capacity);
+  setBulkFill(buffer, false);
+  bufSize = capacity;
+  setBufLen(length, lines);
   return true;
 }
 
 std::string TFileEditor::fileText() const {
-  std::string text(buffer, curPtr);
-  text.append(buffer + curPtr + gapLen, bufLen - curPtr);
-  if (lineEnds == LineEnds::Unix) {
-    // Each CR LF loses its CR.
-    std::string lf;
-    lf.reserve(text.size());
-    size_t from = 0;
-    for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 1)
-      lf.append(text, from, at - from);
-    lf.append(text, from);
-    return lf;
-  }
+  std::string text;
+  text.reserve(bufLen);
+  const platform::TextPieces pieces = filePieces();
+  for (std::string_view piece; pieces(piece);) text += piece;
   return text;
+}
+
+platform::TextPieces TFileEditor::filePieces() const {
+  // The two runs around the gap; no CR LF pair straddles it, as the cursor never
+  // stands inside one.
+  return [pieces = FilePieces(
+              std::string_view(buffer, curPtr), std::string_view(buffer + curPtr + gapLen, bufLen - curPtr),
+              lineEnds == LineEnds::Unix)](std::string_view& piece) mutable { return pieces.next(piece); };
 }
 
 bool TFileEditor::save() { return fileName.empty() ? saveAs() : saveFile(); }
@@ -213,7 +291,7 @@ bool TFileEditor::saveFile() {
 
   const std::string backup =
       (editorFlags & efBackupFiles) && onDisk.exists ? backupName(target) : std::string();
-  const platform::SaveResult result = platform::replaceFile(target, fileText(), backup);
+  const platform::SaveResult result = platform::replaceFile(target, filePieces(), backup);
   // A save whose last step failed may still have put the new text under the name.
   if (result.stamp.exists) diskStamp = result.stamp;
   if (result.failure != platform::SaveFailure::None) {
@@ -262,7 +340,6 @@ std::string TFileEditor::saveRescueCopy() {
   const std::string tmpDir = withSlash(tmp && !tmp->empty() && (*tmp)[0] == '/' ? *tmp : "/tmp");
   places.push_back(tmpDir);
 
-  const std::string text = fileText();
   // A private file stays as private as it was, and nothing is left readable by others
   // in the temporary directory.
   const std::optional<unsigned> mode =
@@ -273,7 +350,7 @@ std::string TFileEditor::saveRescueCopy() {
     tried.push_back(place);
     std::string written;
     if (platform::writeNewFile(
-            place, [&leaf](int n) { return rescueName(leaf, n); }, text,
+            place, [&leaf](int n) { return rescueName(leaf, n); }, filePieces(),
             place == tmpDir ? std::optional<unsigned>(mode.value_or(0600) & 0700) : mode,
             written) == platform::FileError::None)
       return written;

@@ -1,7 +1,12 @@
 #pragma once
 // TFileEditor: the editor bound to a disk file. Its text lives in a block of the buffer
-// heap that grows and shrinks with it in steps of 4096 bytes (65520 at the top); the
-// heap rewrites the buffer field when the block moves.
+// heap that grows and shrinks with it: in steps of 4096 bytes up to 65520, and beyond
+// that with an eighth more than the text and its undo store need, so that a growth is
+// rare and costs in proportion to what was typed since the last one. A small text's
+// block is in the heap's region while the region has room; a large one, or one the
+// region cannot take, has memory of its own. The text holds up to maxTextSize bytes
+// (1 GiB), as far as memory allows; the heap rewrites the buffer field when the block
+// moves.
 //
 // fileName is empty (untitled) or the full path of the file, as the user named it (a
 // symbolic link stays the link's name), within the system's limits (files.h: up to
@@ -17,7 +22,10 @@
 // Loading: a name that does not exist opens an empty text under that name; a file that
 // exists is never shown empty: a read-only file shows its text, and one that cannot be
 // read (a directory, a device, a pipe, no permission) is refused with the read error.
-// A file over 65520 bytes (counted with its LFs made CR LF) is refused as too large.
+// A file over maxTextSize bytes, or one memory cannot take, is refused with edTooLarge
+// before it is read (one whose text, counted with its LFs made CR LF, passes the
+// ceiling is refused once the reading gets there). The file is read, its line ends
+// converted and its lines counted in one pass, straight into the buffer.
 //
 // Saving (saveFile): the file the name leads to gets the text through replaceFile
 // (platform/filesave.h), so a failure at any moment leaves the old file whole and the
@@ -35,6 +43,7 @@
 
 #include "editors/editor.h"
 #include "platform/files.h"
+#include "platform/filesave.h"
 
 class TFileEditor : public TEditor {
  public:
@@ -48,9 +57,12 @@ class TFileEditor : public TEditor {
 
   void initBuffer() override;
   void doneBuffer() override;
-  // Rounds the size up to a multiple of 4096 (65520 above 61440) and resizes the block,
-  // moving the text behind the gap and the undo store to the buffer's new end.
-  bool setBufSize(uint16_t newSize) override;
+  // Rounds the size up to a multiple of 4096 (65520 above 61440), or above 65520 gives
+  // an eighth more and shrinks only when the buffer is a quarter larger than needed,
+  // and resizes the block, moving the text behind the gap and the undo store to the
+  // buffer's new end. Growth into memory beyond the heap's region is refused while
+  // memory is low.
+  bool setBufSize(TextPos newSize) override;
   void handleEvent(TEvent& event) override;
   void updateCommands() override;
   // cmValid: whether the editor got its buffer and its file. Any other command (a close,
@@ -75,6 +87,8 @@ class TFileEditor : public TEditor {
 
   // The whole text as the file holds it: CR LF made LF again in a Unix file.
   std::string fileText() const;
+  // The same in pieces, for a save: no whole copy of the text is made.
+  platform::TextPieces filePieces() const;
 
   std::string fileName;
   enum class LineEnds : uint8_t { Unix, Dos };
@@ -90,8 +104,14 @@ class TFileEditor : public TEditor {
   // the system's limits, or that cannot be made a full path (the current directory is
   // gone), is refused with the read error.
   void openFile(std::string_view name);
-  // Reports the failure (with the system's reason) and leaves the text empty.
+  // Reads the open file into the buffer; expected is its size as measured.
+  bool readText(platform::File& file, TextPos expected);
+  // Reports the failure (with the system's reason for a file error) and leaves the
+  // editor empty with the block as it was.
   bool loadFailed(int dialog, platform::FileError reason = platform::FileError::None);
+  // Gives the block room for bytes: in the region while it has room for a small text,
+  // else in memory of its own, which is refused while memory is low.
+  bool growBlock(size_t bytes);
 };
 
 // The name of a rescue copy of the file named leaf: leaf and ".save", then ".save1",

@@ -14,9 +14,13 @@ void TIndicator::draw() {
   b.moveChar(0, frame, color, size.x);
   if (modified) b.putChar(0, 15);
   std::string text = formatStr(" %d:%d ", {location.y + 1, location.x + 1});
-  if (text.size() > 15) text.resize(15);
-  // The colon lands on cell 7.
-  const int at = 8 - static_cast<int>(text.find(':') + 1);
+  // The colon lands on cell 7. A line number too long for that moves the text right,
+  // never over the mark, and one that still does not fit loses the leading blank.
+  int at = 8 - static_cast<int>(text.find(':') + 1);
+  if (at < 1) {
+    at = 1;
+    if (static_cast<int>(text.size()) + at > size.x) text.erase(0, 1);
+  }
   b.moveStr(at, text, color);
   writeLine(0, 0, size.x, 1, b);
 }

@@ -9,7 +9,7 @@ size_t TMemo::dataSize() { return bufSize + sizeof(uint16_t); }
 
 void TMemo::getData(void* rec) {
   auto* data = static_cast<TMemoData*>(rec);
-  data->length = bufLen;
+  data->length = static_cast<uint16_t>(bufLen);
   std::memcpy(data->buffer, buffer, curPtr);
   std::memcpy(data->buffer + curPtr, buffer + curPtr + gapLen, bufLen - curPtr);
   std::memset(data->buffer + bufLen, 0, bufSize - bufLen);
@@ -17,7 +17,7 @@ void TMemo::getData(void* rec) {
 
 void TMemo::setData(const void* rec) {
   const auto* data = static_cast<const TMemoData*>(rec);
-  const uint16_t length = std::min(data->length, bufSize);
+  const TextPos length = std::min<TextPos>(data->length, bufSize);
   std::memcpy(buffer + bufSize - length, data->buffer, length);
   setBufLen(length);
 }

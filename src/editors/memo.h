@@ -1,9 +1,10 @@
 #pragma once
-// TMemo: an editor as a dialog control, with a buffer of fixed size. Its data record
-// (TMemoData) is the text's length and then the text, contiguous; the record's size is
-// bufSize + 2. Tab is left to the dialog, which moves the focus with it; Shift+Tab and
-// every other key reach the editor.
+// TMemo: an editor as a dialog control, with a buffer of fixed size, at most maxBufSize
+// (65520) bytes. Its data record (TMemoData) is the text's length and then the text,
+// contiguous; the record's size is bufSize + 2. Tab is left to the dialog, which moves
+// the focus with it; Shift+Tab and every other key reach the editor.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "editors/editor.h"
@@ -17,7 +18,10 @@ struct TMemoData {
 
 class TMemo : public TEditor {
  public:
-  using TEditor::TEditor;
+  // A buffer of aBufSize bytes, at most maxBufSize.
+  TMemo(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar, TIndicator* aIndicator,
+        TextPos aBufSize)
+      : TEditor(bounds, aHScrollBar, aVScrollBar, aIndicator, std::min(aBufSize, maxBufSize)) {}
   // Loads the stored text with the cursor at its start (editorstreams.h).
   explicit TMemo(TStream& s);
   void store(TStream& s) const override;

@@ -91,7 +91,7 @@ bool lettersAreWordChars() {
 }
 
 // The scans' answer when the block holds no match.
-constexpr uint16_t sfSearchFailed = 0xFFFF;
+constexpr size_t sfSearchFailed = SIZE_MAX;
 
 // The first offset p, 0 <= p <= size - n, at which the n bytes of pattern match, as a
 // whole word if asked (before: the byte before the block, or -1). Candidates are
@@ -99,8 +99,8 @@ constexpr uint16_t sfSearchFailed = 0xFFFF;
 // the bytes beside them), and only those that pass are compared in full; no load
 // reaches outside the block. An empty pattern is a candidate at every offset.
 template <class Cmp>
-uint16_t firstMatch(const uint8_t* block, size_t size, const uint8_t* pattern, size_t n, bool wholeWord,
-                    int before) {
+size_t firstMatch(const uint8_t* block, size_t size, const uint8_t* pattern, size_t n, bool wholeWord,
+                  int before) {
   if (n > size) return sfSearchFailed;
   auto isWord = [&](size_t q) { return wordChars[block[q]]; };
   auto accept = [&](size_t p) {
@@ -110,7 +110,7 @@ uint16_t firstMatch(const uint8_t* block, size_t size, const uint8_t* pattern, s
   };
   if (n == 0) {
     for (size_t p = 0; p <= size; ++p)
-      if (accept(p)) return static_cast<uint16_t>(p);
+      if (accept(p)) return p;
     return sfSearchFailed;
   }
   const size_t candidates = size - n + 1;
@@ -138,11 +138,11 @@ uint16_t firstMatch(const uint8_t* block, size_t size, const uint8_t* pattern, s
     for (uint64_t bits = laneBits(h0) | laneBits(h1) << 16 | laneBits(h2) << 32 | laneBits(h3) << 48;
          bits != 0; bits &= bits - 1) {
       const size_t q = p + static_cast<size_t>(std::countr_zero(bits));
-      if (match(q)) return static_cast<uint16_t>(q);
+      if (match(q)) return q;
     }
   }
   for (; p < candidates; ++p)
-    if (match(p)) return static_cast<uint16_t>(p);
+    if (match(p)) return p;
   return sfSearchFailed;
 }
 
@@ -173,28 +173,28 @@ std::optional<int> lineNumber(std::string_view text) {
 
 }  // namespace
 
-uint16_t TEditor::scan(const char* block, uint16_t size, std::string_view pattern, Place place) {
+size_t TEditor::scan(const char* block, size_t size, std::string_view pattern, Place place) {
   if (pattern.empty()) return sfSearchFailed;
   return firstMatch<Exact>(bytes(block), size, bytes(pattern.data()), pattern.size(), place.wholeWord,
                            place.before);
 }
 
-uint16_t TEditor::iScan(const char* block, uint16_t size, std::string_view pattern, Place place) {
+size_t TEditor::iScan(const char* block, size_t size, std::string_view pattern, Place place) {
   return firstMatch<Folded>(bytes(block), size, bytes(pattern.data()), pattern.size(), place.wholeWord,
                             place.before);
 }
 
 bool TEditor::search(std::string_view findText, uint16_t opts) {
   // The text from the cursor on lies in one piece behind the gap.
-  const uint16_t pos = curPtr;
+  const TextPos pos = curPtr;
   const char* rest = buffer + bufPtr(pos);
-  const auto count = static_cast<uint16_t>(bufLen - pos);
+  const TextPos count = bufLen - pos;
   const Place place{(opts & efWholeWordsOnly) != 0, pos > 0 ? static_cast<uint8_t>(bufChar(pos - 1)) : -1};
-  const uint16_t offset =
+  const size_t offset =
       opts & efCaseSensitive ? scan(rest, count, findText, place) : iScan(rest, count, findText, place);
   if (offset == sfSearchFailed) return false;
-  const auto i = static_cast<uint16_t>(pos + offset);
-  auto end = static_cast<uint16_t>(i + findText.size());
+  const TextPos i = pos + static_cast<TextPos>(offset);
+  TextPos end = i + static_cast<TextPos>(findText.size());
   // A match that ends with the CR of a line break takes its LF too: the cursor never
   // stands inside a line break.
   if (end > 0 && end < bufLen && bufChar(end - 1) == '\r' && bufChar(end) == '\n') ++end;
@@ -228,7 +228,7 @@ void TEditor::doSearchReplace() {
       if (answer == cmYes) {
         lock();
         // A replacement that does not fit has been reported; the ones before it stay.
-        if (!insertText(replaceStr.text, static_cast<uint16_t>(replaceStr.view().size()), false))
+        if (!insertText(replaceStr.text, static_cast<TextPos>(replaceStr.view().size()), false))
           answer = cmCancel;
         trackCursor(false);
         unlock();

@@ -4,8 +4,10 @@
 
 #include "platform/platform.h"
 
+bool memoryLow() { return platform::hasHost() && platform::host().lowMemory(); }
+
 void* memAlloc(size_t size) {
-  if (platform::hasHost() && platform::host().lowMemory()) return nullptr;
+  if (memoryLow()) return nullptr;
   // A block of no bytes is still a block of its own, distinct from nullptr.
   return std::malloc(size ? size : 1);
 }

@@ -7,3 +7,6 @@
 
 void* memAlloc(size_t size);
 void memFree(void* block);
+// Whether the platform signals low memory: what takes more memory from the system (a
+// view, a large text's growth) is refused meanwhile.
+bool memoryLow();

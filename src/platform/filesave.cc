@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -20,6 +21,16 @@ std::string directoryOf(const std::string& path) {
 FileError writeText(File& file, std::string_view text) {
   size_t written = 0;
   return file.write(text.data(), text.size(), written);
+}
+
+// Writes every piece of text; total counts the bytes.
+FileError writeText(File& file, const TextPieces& text, uint64_t& total) {
+  total = 0;
+  for (std::string_view piece; text(piece);) {
+    if (FileError e = writeText(file, piece); e != FileError::None) return e;
+    total += piece.size();
+  }
+  return FileError::None;
 }
 
 // Everything written reaches the disk, and the file's stamp is taken before it closes.
@@ -81,12 +92,13 @@ FileError linkBackup(const std::string& path, const std::string& backup) {
 // it, the old version is linked to the backup name, and the rename puts the new text
 // in place in one step.
 SaveResult replaceByRename(File& temp, const std::string& tempPath, const std::string& path,
-                           std::string_view text, const std::string& backup, const FileStamp& old) {
+                           const TextPieces& text, const std::string& backup, const FileStamp& old) {
   // As far as the process may: a user cannot give a file away, and the text is saved
   // all the same, owned by the user.
   if (old.exists) (void)temp.setOwner(old.owner, old.group);
   FileStamp stamp;
-  FileError e = writeText(temp, text);
+  uint64_t total = 0;
+  FileError e = writeText(temp, text, total);
   if (e == FileError::None) {
     e = finish(temp, stamp);
   } else {
@@ -158,7 +170,7 @@ std::string keepOldText(const std::string& path, const std::string& backup, cons
   return {};
 }
 
-SaveResult replaceInPlace(const std::string& path, std::string_view text, const std::string& backup,
+SaveResult replaceInPlace(const std::string& path, const TextPieces& text, const std::string& backup,
                           const FileStamp& old) {
   bool isBackup = false;
   FileError backupError = FileError::None;
@@ -177,8 +189,9 @@ SaveResult replaceInPlace(const std::string& path, std::string_view text, const 
     return failed(SaveFailure::Create, e);
   }
   FileStamp stamp;
-  FileError e = writeText(file, text);
-  if (e == FileError::None) e = file.truncate(text.size());
+  uint64_t total = 0;
+  FileError e = writeText(file, text, total);
+  if (e == FileError::None) e = file.truncate(total);
   if (e == FileError::None) {
     e = finish(file, stamp);
   } else {
@@ -206,6 +219,16 @@ FileError mayReplace(const std::string& path, const FileStamp& stamp) {
 }
 
 SaveResult replaceFile(const std::string& path, std::string_view text, const std::string& backup) {
+  return replaceFile(
+      path,
+      [text, given = false](std::string_view& piece) mutable {
+        piece = text;
+        return !std::exchange(given, true);
+      },
+      backup);
+}
+
+SaveResult replaceFile(const std::string& path, const TextPieces& text, const std::string& backup) {
   FileStamp old;
   FileError e = fileStamp(path, old);
   if (e != FileError::None && e != FileError::NotFound) return failed(SaveFailure::Create, e);
@@ -227,7 +250,7 @@ SaveResult replaceFile(const std::string& path, std::string_view text, const std
 }
 
 FileError writeNewFile(const std::string& dir, const std::function<std::string(int)>& nameFor,
-                       std::string_view text, std::optional<unsigned> mode, std::string& path) {
+                       const TextPieces& text, std::optional<unsigned> mode, std::string& path) {
   const std::string first = dir + nameFor(0);
   if (FileError e = checkPath(first); e != FileError::None) return e;
   // What an earlier write of the same name left when it was killed goes first.
@@ -236,7 +259,8 @@ FileError writeNewFile(const std::string& dir, const std::function<std::string(i
   std::string tempPath;
   FileStamp ignored;
   if (FileError e = temp.createTemp(first, mode, tempPath); e != FileError::None) return e;
-  FileError e = writeText(temp, text);
+  uint64_t total = 0;
+  FileError e = writeText(temp, text, total);
   if (e == FileError::None) {
     e = finish(temp, ignored);
   } else {

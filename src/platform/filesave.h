@@ -56,6 +56,12 @@ struct SaveResult {
   FileError backupError = FileError::None;
 };
 
+// A text handed to a save in pieces, so that no whole copy of it need be made: each call
+// sets piece to the next one and answers true, or answers false once all of them have
+// been handed over. A save asks for the pieces once, in order; a piece stays valid until
+// the next call.
+using TextPieces = std::function<bool(std::string_view& piece)>;
+
 // Writes text to a new file in dir (ending in "/") under the first of the names
 // nameFor(0), nameFor(1)... (up to 1000) that is free, whole or not at all: a temporary
 // file beside it reaches the disk first and then takes the name, never replacing a
@@ -63,11 +69,13 @@ struct SaveResult {
 // written; an empty name from nameFor, or a directory that takes no file, ends the
 // tries with the error.
 FileError writeNewFile(const std::string& dir, const std::function<std::string(int)>& nameFor,
-                       std::string_view text, std::optional<unsigned> mode, std::string& path);
+                       const TextPieces& text, std::optional<unsigned> mode, std::string& path);
 
 // Gives the file at path (a regular file or a free name, not a link) the content text.
 // backup, when not empty, is the name the old version is to keep (only a file that
 // exists has one); failing to make it does not stop the save (backupError).
+SaveResult replaceFile(const std::string& path, const TextPieces& text, const std::string& backup);
+// The same for a text in one piece.
 SaveResult replaceFile(const std::string& path, std::string_view text, const std::string& backup);
 
 }  // namespace platform

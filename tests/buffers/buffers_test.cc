@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -211,6 +212,91 @@ TEST_F(BufferHeap, AGrowNearTheTopOfTheRangeDoesNotWrap) {
   }
   EXPECT_TRUE(setBufferSize(p, 99 * 16));
   EXPECT_EQ(bufHeapPtr, 65535);
+}
+
+// A block asked for 64 KiB or more leaves the region with its bytes, and the region's
+// blocks above it close up; from then on it grows and shrinks in memory of its own,
+// keeping the bytes up to the smaller size, and moves no block of the region.
+TEST_F(BufferHeap, ALargeBlockLeavesTheRegionAndKeepsItsBytes) {
+  init(1000);
+  char *a, *b, *c;
+  make(a, pattern(100, 'a'));
+  make(b, pattern(4000, 'b'));
+  make(c, pattern(50, 'c'));
+  char* const cWas = c;
+  ASSERT_TRUE(setBufferSize(b, kLargeBlock));
+  EXPECT_TRUE(isLargeBuffer(b));
+  EXPECT_FALSE(isLargeBuffer(a) || isLargeBuffer(c));
+  EXPECT_EQ(textOf(b, 4000), pattern(4000, 'b'));
+  EXPECT_EQ(c, cWas - 16 * static_cast<ptrdiff_t>(paragraphsFor(4000)));
+  EXPECT_EQ(used(), paragraphsFor(100) + paragraphsFor(50));
+
+  char* const aWas = a;
+  char* const cNow = c;
+  const std::string tail = pattern(1000, 'z');
+  // Filled in bulk or not, the block resizes alike.
+  bool bulk = true;
+  for (size_t size : {size_t{64} << 20, size_t{3} << 20, size_t{10}, size_t{256} << 20}) {
+    SCOPED_TRACE(size);
+    setBulkFill(b, bulk = !bulk);
+    const std::string kept = textOf(b, std::min<size_t>(size, 4000));
+    ASSERT_TRUE(setBufferSize(b, size));
+    EXPECT_EQ(textOf(b, kept.size()), kept);
+    // The whole block is there to write: its last bytes too.
+    if (size >= tail.size()) std::memcpy(b + size - tail.size(), tail.data(), tail.size());
+    EXPECT_EQ(a, aWas);
+    EXPECT_EQ(c, cNow);
+  }
+  EXPECT_EQ(textOf(b + (size_t{256} << 20) - tail.size(), tail.size()), tail);
+  EXPECT_EQ(textOf(a, 100), pattern(100, 'a'));
+  EXPECT_EQ(textOf(c, 50), pattern(50, 'c'));
+
+  disposeBuffer(b);
+  EXPECT_EQ(used(), paragraphsFor(100) + paragraphsFor(50));
+  EXPECT_EQ(textOf(c, 50), pattern(50, 'c'));
+}
+
+// A small block the region has no room for can take memory of its own instead, as
+// setLargeBufferSize asks; the region's own refusal is unchanged.
+TEST_F(BufferHeap, ABlockTheRegionCannotHoldTakesMemoryOfItsOwn) {
+  init(20);
+  char *a, *b;
+  make(a, pattern(16 * 12, 'a'));  // 13 paragraphs
+  make(b, pattern(16 * 5, 'b'));   // 6, and 1 left
+  EXPECT_FALSE(setBufferSize(a, 16 * 14));
+  ASSERT_TRUE(setLargeBufferSize(a, 16 * 14));
+  EXPECT_TRUE(isLargeBuffer(a));
+  EXPECT_EQ(textOf(a, 16 * 12), pattern(16 * 12, 'a'));
+  EXPECT_EQ(b, paragraphAddress(static_cast<uint16_t>(bottom + 1)));
+  EXPECT_EQ(textOf(b, 16 * 5), pattern(16 * 5, 'b'));
+  EXPECT_EQ(used(), paragraphsFor(16 * 5));
+  disposeBuffer(a);
+  EXPECT_EQ(used(), paragraphsFor(16 * 5));
+}
+
+// A size the system cannot give is refused, and the block, in the region or out of it,
+// stays as it was.
+TEST_F(BufferHeap, ALargeGrowthTheSystemRefusesChangesNothing) {
+  init(1000);
+  char *a, *b;
+  make(a, pattern(100, 'a'));
+  make(b, pattern(100, 'b'));
+  const size_t impossible = size_t{1} << 62;
+  char* const aWas = a;
+  EXPECT_FALSE(setBufferSize(a, impossible));
+  EXPECT_EQ(a, aWas);
+  EXPECT_FALSE(isLargeBuffer(a));
+  EXPECT_EQ(textOf(a, 100), pattern(100, 'a'));
+  EXPECT_EQ(used(), 2 * paragraphsFor(100));
+  EXPECT_EQ(textOf(b, 100), pattern(100, 'b'));
+
+  ASSERT_TRUE(setBufferSize(a, 70000));
+  char* const large = a;
+  EXPECT_FALSE(setBufferSize(a, impossible));
+  EXPECT_EQ(a, large);
+  EXPECT_EQ(textOf(a, 100), pattern(100, 'a'));
+  ASSERT_TRUE(setBufferSize(a, 80000));
+  EXPECT_EQ(textOf(a, 100), pattern(100, 'a'));
 }
 
 // Random creations, disposals and resizes against a model of the blocks in heap order:

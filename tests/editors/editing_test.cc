@@ -2,9 +2,11 @@
 // the undo store, line-wise selection, new lines with indentation, the clipboard and
 // running out of room.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editors/editors.h"
 #include "platform/headless.h"
@@ -211,22 +213,42 @@ TEST_F(Editing, AFailedReplacementKeepsTheSelectionAndEndsBlockMarking) {
   EXPECT_EQ(dialogs.count(edOutOfMemory), 1);
 }
 
-TEST_F(Editing, AGrowingBufferStopsAtTheLargestTextWithoutAskingForMore) {
+// An editor whose buffer is as large as a text may be, in memory that is only taken
+// where it is written: the text it starts with is zero bytes of untouched pages.
+class CeilingEditor : public TEditor {
+ public:
+  CeilingEditor() : TEditor(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, maxTextSize, deferredBuffer) {
+    createBuffer();
+  }
+  ~CeilingEditor() override { releaseBuffer(); }
+  void initBuffer() override {
+    void* m =
+        mmap(nullptr, bufSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    buffer = m == MAP_FAILED ? nullptr : static_cast<char*>(m);
+  }
+  void doneBuffer() override { munmap(buffer, bufSize); }
+  bool setBufSize(TextPos newSize) override {
+    requests.push_back(newSize);
+    return newSize <= bufSize;
+  }
+  std::vector<TextPos> requests;
+};
+
+TEST_F(Editing, AGrowingTextStopsAtTheLargestTextWithoutAskingForMore) {
   DialogRecorder dialogs;
-  RoundingEditor e(TRect(0, 0, 40, 10));
-  const std::string text(maxBufSize - 2, 'a');
-  ASSERT_TRUE(e.insertText(text.data(), static_cast<uint16_t>(text.size()), false));
-  e.setCurPtr(0, 0);
-  del(e);  // one byte in the undo store: text and store make 65518
+  CeilingEditor e;
+  ASSERT_TRUE(e.isValid);
+  e.setBufLen(maxTextSize - 2);
+  del(e);  // one byte in the undo store: text and store make maxTextSize - 2
   ASSERT_TRUE(e.insertText("bb", 2, false));
-  EXPECT_EQ(e.bufLen + e.delCount, maxBufSize);
-  EXPECT_EQ(e.bufSize, maxBufSize);
+  EXPECT_EQ(e.bufLen + e.delCount, maxTextSize);
   e.requests.clear();
   EXPECT_FALSE(e.insertText("c", 1, false));
   EXPECT_TRUE(e.requests.empty());
   EXPECT_EQ(dialogs.count(edOutOfMemory), 1);
-  EXPECT_EQ(e.bufLen, maxBufSize - 1);
-  EXPECT_TRUE(invariantsHold(e));
+  EXPECT_EQ(e.bufLen, maxTextSize - 1);
+  EXPECT_EQ((std::string{e.bufChar(0), e.bufChar(1), e.bufChar(2)}), std::string("bb\0", 3));
+  EXPECT_EQ(e.limit.y, 1);
 }
 
 TEST_F(Editing, UndoRestoresItsTextIntactWhenTheBufferShrinksInSteps) {

@@ -118,7 +118,7 @@ class EditorStreams : public quilltest::EditorScreenTest {
   }
 
   // A file editor alone on the text of a file, with a selection.
-  std::unique_ptr<TFileEditor> fileEditor(const std::string& path, uint16_t start, uint16_t end,
+  std::unique_ptr<TFileEditor> fileEditor(const std::string& path, TextPos start, TextPos end,
                                           bool curStart) {
     auto e = std::make_unique<TFileEditor>(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, path);
     e->setSelect(start, end, curStart);
@@ -195,6 +195,48 @@ TEST_F(EditorStreams, TheFormsHoldExactlyTheirFieldsInOrder) {
             word(74) + std::string(windowData.view()) + word(static_cast<uint16_t>(w.indexOf(w.editor))));
 }
 
+// The forms keep their words: a cursor or selection past what a word holds is stored
+// as the start (the text comes from the file, which reloads whole), a buffer over a
+// word as 65520; positions a word holds are kept in a large text too.
+TEST_F(EditorStreams, PositionsAndSizesBeyondAWordKeepTheForms) {
+  std::string lines;
+  for (int i = 0; lines.size() < 200000; ++i) lines += "line " + std::to_string(i) + "\n";
+  const std::string path = tmp.write("large.txt", lines);
+  const std::string tail = word(65520) + '\x01' + static_cast<char>(path.size()) + path;
+  const struct {
+    TextPos start, end;
+    bool curStart;
+    TextPos kept[3];  // selStart, selEnd, curPtr after loading
+  } cases[] = {
+      {100000, 100010, false, {0, 0, 0}},
+      {10, 100000, true, {0, 0, 0}},
+      {65530, 65535, false, {65530, 65535, 65535}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    auto e = fileEditor(path, c.start, c.end, c.curStart);
+    ASSERT_GT(e->bufSize, 0xFFFFu);
+    const std::string bytes = stored(e.get());
+    EXPECT_EQ(bytes.substr(bytes.size() - tail.size() - 6), tail + word(static_cast<uint16_t>(c.kept[0])) +
+                                                                word(static_cast<uint16_t>(c.kept[1])) +
+                                                                word(static_cast<uint16_t>(c.kept[2])));
+    TMemoryStream s(bytes);
+    std::unique_ptr<TFileEditor> loaded(s.getAs<TFileEditor>());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(s.status, stOk);
+    EXPECT_EQ(loaded->fileText(), lines);
+    EXPECT_EQ(loaded->bufSize, e->bufSize);
+    EXPECT_EQ((std::vector<TextPos>{loaded->selStart, loaded->selEnd, loaded->curPtr}),
+              (std::vector<TextPos>{c.kept[0], c.kept[1], c.kept[2]}));
+    EXPECT_TRUE(invariantsHold(*loaded));
+  }
+
+  TEditor plain(TRect(1, 2, 30, 8), nullptr, nullptr, nullptr, 200000);
+  auto editor = roundTrip<TEditor>(&plain, Via::Memory);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->bufSize, maxBufSize);
+}
+
 TEST_F(EditorStreams, AnEditWindowComesBackWithItsFileSelectionAndPicture) {
   const std::string path = tmp.write("notes.txt", "first line\nsecond line\nthird line\n");
   for (Via via : {Via::Memory, Via::File}) {
@@ -225,7 +267,7 @@ TEST_F(EditorStreams, AnEditWindowComesBackWithItsFileSelectionAndPicture) {
     EXPECT_EQ(c->fileName, path);
     EXPECT_EQ(textOf(*c), textOf(*e));
     EXPECT_EQ(c->lineEnds, TFileEditor::LineEnds::Unix);
-    EXPECT_EQ((std::vector<int>{c->selStart, c->selEnd, c->curPtr}), (std::vector<int>{12, 18, 12}));
+    EXPECT_EQ((std::vector<TextPos>{c->selStart, c->selEnd, c->curPtr}), (std::vector<TextPos>{12, 18, 12}));
     EXPECT_EQ(c->bufSize, e->bufSize);
     EXPECT_FALSE(c->modified);
     EXPECT_TRUE(invariantsHold(*c));
@@ -286,7 +328,7 @@ TEST_F(EditorStreams, AMemoInADialogComesBackWithItsText) {
     auto* m = dynamic_cast<TMemo*>(copy->at(d->indexOf(memo)));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(textOf(*m), "abc\r\ndef");
-    EXPECT_EQ((std::vector<int>{m->selStart, m->selEnd, m->curPtr}), (std::vector<int>{0, 0, 0}))
+    EXPECT_EQ((std::vector<TextPos>{m->selStart, m->selEnd, m->curPtr}), (std::vector<TextPos>{0, 0, 0}))
         << "the cursor at the start, nothing selected";
     EXPECT_EQ(m->bufSize, 64);
     EXPECT_FALSE(m->modified);
@@ -333,7 +375,7 @@ TEST_F(EditorStreams, AFileEditorReloadsItsFileAsItIsNow) {
     const char* what;
     std::function<void(const std::string& path)> change;
     std::string text;  // as the buffer holds it
-    uint16_t bufSize;
+    TextPos bufSize;
     bool keepsSelection;
     std::vector<int> dialogs;
   } cases[] = {
@@ -347,8 +389,8 @@ TEST_F(EditorStreams, AFileEditorReloadsItsFileAsItIsNow) {
       {"a DOS file, the end between CR and LF", [](const std::string& p) { std::ofstream(p) << "abcdefg\r\n"; },
        "abcdefg\r\n", 4096, false, {}},
       {"removed", [](const std::string& p) { fs::remove(p); }, "", 0, false, {}},
-      {"over the largest text", [](const std::string& p) { std::ofstream(p) << std::string(65521, 'x'); }, "",
-       0, false, {edOutOfMemory}},
+      {"over the largest text", [](const std::string& p) { fs::resize_file(p, uint64_t{maxTextSize} + 1); }, "",
+       0, false, {edTooLarge}},
       {"a directory now", [](const std::string& p) {
          fs::remove(p);
          fs::create_directory(p);
@@ -371,8 +413,9 @@ TEST_F(EditorStreams, AFileEditorReloadsItsFileAsItIsNow) {
     EXPECT_EQ(e->fileName, path);
     EXPECT_EQ(textOf(*e), c.text);
     EXPECT_EQ(e->bufSize, c.bufSize) << "the block follows the text as it is now";
-    const std::vector<int> selection{e->selStart, e->selEnd, e->curPtr};
-    EXPECT_EQ(selection, c.keepsSelection ? std::vector<int>({5, 8, 8}) : std::vector<int>({0, 0, 0}));
+    const std::vector<TextPos> selection{e->selStart, e->selEnd, e->curPtr};
+    EXPECT_EQ(selection,
+              c.keepsSelection ? std::vector<TextPos>({5, 8, 8}) : std::vector<TextPos>({0, 0, 0}));
     EXPECT_TRUE(invariantsHold(*e));
     fs::remove_all(path);
   }

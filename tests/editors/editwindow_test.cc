@@ -52,6 +52,23 @@ TEST_F(EditWindowTest, ScrollBarsIndicatorAndEditorLieOnTheFrame) {
   EXPECT_TRUE(other->editor->indicator->getState(sfVisible));
 }
 
+TEST_F(EditWindowTest, TheIndicatorFitsLineNumbersOfSevenDigitsAndMore) {
+  TEditWindow* w = open("");
+  const struct {
+    TPoint location;
+    bool modified;
+    const char* shown;
+  } cases[] = {
+      {{0, 0}, false, "═════ 1:1 ════"},          {{0, 12344}, false, "═ 12345:1 ════"},
+      {{79, 1234566}, false, "═ 1234567:80 ═"},   {{79, 1234566}, true, "☼ 1234567:80 ═"},
+      {{255, 123456788}, true, "☼123456789:256"},
+  };
+  for (const auto& c : cases) {
+    w->editor->indicator->setValue(c.location, c.modified);
+    EXPECT_EQ(text(2, 20, 14), c.shown);
+  }
+}
+
 TEST_F(EditWindowTest, TheTitleIsUntitledTheFileNameOrClipboard) {
   TEditWindow* untitled = open("");
   EXPECT_EQ(untitled->getTitle(80), "Untitled");

@@ -76,16 +76,33 @@ TEST_F(FileEditorTest, TheBufferFollowsTheFileInStepsOf4096) {
   EXPECT_TRUE(dialogs.calls.empty());
 }
 
-TEST_F(FileEditorTest, AFileOverTheLargestTextIsRefused) {
-  auto big = open(tmp.write("big.txt", std::string(65521, 'x')));
-  EXPECT_FALSE(big->valid(cmValid));
-  EXPECT_EQ(big->bufLen, 0);
-  // A Unix file is counted as the buffer holds it, with each LF made CR LF.
-  std::string lines;
-  while (lines.size() < 60000) lines += "line\n";
-  auto unix = open(tmp.write("lines.txt", lines));
-  EXPECT_FALSE(unix->valid(cmValid));
-  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edOutOfMemory, edOutOfMemory}));
+TEST_F(FileEditorTest, AFileOverTheLargestTextIsRefusedBeforeItIsRead) {
+  // Sparse: the size is there, the bytes are not, and reading them would take long.
+  const std::string path = tmp.write("huge.txt", "");
+  fs::resize_file(path, uint64_t{maxTextSize} + 1);
+  auto e = open(path);
+  EXPECT_FALSE(e->valid(cmValid));
+  EXPECT_EQ(e->bufLen, 0);
+  EXPECT_EQ(e->bufSize, 0);
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edTooLarge}));
+  EXPECT_EQ(dialogs.names[0], path);
+  EXPECT_TRUE(invariantsHold(*e));
+}
+
+TEST_F(FileEditorTest, AFileMemoryCannotTakeIsRefusedAndSmallOnesStillOpen) {
+  const std::string large = tmp.write("large.txt", std::string(200000, 'x'));
+  const std::string small = tmp.write("small.txt", "a\nb\n");
+  host.setLowMemory(true);
+  auto refused = open(large);
+  auto opened = open(small);
+  host.setLowMemory(false);
+  EXPECT_FALSE(refused->valid(cmValid));
+  EXPECT_EQ(refused->bufLen, 0);
+  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edTooLarge}));
+  EXPECT_EQ(dialogs.names[0], large);
+  // The heap's region is memory already held.
+  EXPECT_TRUE(opened->valid(cmValid));
+  EXPECT_EQ(textOf(*opened), "a\r\nb\r\n");
 }
 
 TEST_F(FileEditorTest, ANameNotThereOpensAnEmptyTextUnderThatName) {
@@ -142,6 +159,44 @@ TEST_F(FileEditorTest, AReadOnlyFileShowsItsTextAndItsSaveIsRefusedUntouched) {
     EXPECT_EQ(slurp(path), "keep me\n");
     EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"ro.txt"}));
   });
+}
+
+TEST_F(FileEditorTest, AFileIsReadInOnePassWhateverItsSizeAndLineEnds) {
+  // Texts of a few bytes to a few megabytes, past the reads' chunks and the region's
+  // largest block, with the first CR LF pair far from the start (a DOS file then, byte
+  // for byte) or none; each opens with its lines counted and saves back identical.
+  std::string lf, late;
+  for (int i = 0; lf.size() < 3000000; ++i) lf += "line " + std::to_string(i) + (i % 5 ? "\n" : "\r \n");
+  late = lf.substr(0, 400000) + "\r\n" + lf.substr(400000);
+  const struct {
+    const char* name;
+    std::string file;
+    TFileEditor::LineEnds ends;
+  } cases[] = {
+      {"small", "a\nb\rc\n", TFileEditor::LineEnds::Unix},
+      {"65521 bytes", std::string(65520, 'x') + "\n", TFileEditor::LineEnds::Unix},
+      {"grows past the region as LFs become CR LF", std::string(40000, '\n'), TFileEditor::LineEnds::Unix},
+      {"megabytes of LF lines", lf, TFileEditor::LineEnds::Unix},
+      {"the first CR LF after the first reads", late, TFileEditor::LineEnds::Dos},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = tmp.write("f.txt", c.file);
+    auto e = open(path);
+    ASSERT_TRUE(e->valid(cmValid));
+    EXPECT_EQ(e->lineEnds, c.ends);
+    std::string buffer = c.file;
+    if (c.ends == TFileEditor::LineEnds::Unix) {
+      buffer.clear();
+      for (char ch : c.file) buffer += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    }
+    EXPECT_EQ(textOf(*e), buffer);
+    EXPECT_TRUE(invariantsHold(*e));  // the line count among them
+    EXPECT_GE(e->gapLen, e->bufLen > maxBufSize ? e->bufLen / 16 : 0) << "room to type in";
+    ASSERT_TRUE(e->saveFile());
+    EXPECT_EQ(slurp(path), c.file);
+  }
+  EXPECT_TRUE(dialogs.calls.empty());
 }
 
 TEST_F(FileEditorTest, UnixAndDosFilesKeepTheirOwnLineEnds) {
@@ -588,19 +643,26 @@ TEST_F(FileEditorTest, EditingGrowsAndShrinksTheBlockAndUndoRestoresAcrossIt) {
   EXPECT_TRUE(invariantsHold(*e));
 }
 
-TEST_F(FileEditorTest, TheHeapHoldsFifteenLargestTextsAndRefusesASixteenth) {
+TEST_F(FileEditorTest, TextsTheHeapsRegionCannotHoldGetMemoryOfTheirOwn) {
+  // The region holds fifteen texts of 65520 bytes; the sixteenth and later ones, and
+  // growth past the region's room, take memory of their own.
   const std::string path = tmp.write("big.txt", std::string(65520, 'x'));
   std::vector<std::unique_ptr<TFileEditor>> editors;
-  for (int i = 0; i < 15; ++i) {
+  for (int i = 0; i < 18; ++i) {
     editors.push_back(open(path));
     ASSERT_TRUE(editors.back()->valid(cmValid)) << i;
   }
-  auto sixteenth = open(path);
-  EXPECT_FALSE(sixteenth->valid(cmValid));
-  EXPECT_EQ(dialogs.codes(), (std::vector<int>{edOutOfMemory}));
-  // Blocks below move when one goes; every text is still whole.
+  EXPECT_TRUE(dialogs.calls.empty());
+  editors[2]->setCurPtr(100, 0);
+  type(*editors[2], "grown");
+  // Blocks above move when one goes; every text is still whole.
   editors.erase(editors.begin() + 3);
-  for (auto& e : editors) EXPECT_EQ(textOf(*e), std::string(65520, 'x'));
+  for (size_t i = 0; i < editors.size(); ++i) {
+    std::string expected(65520, 'x');
+    if (i == 2) expected.insert(100, "grown");
+    EXPECT_EQ(textOf(*editors[i]), expected) << i;
+    EXPECT_TRUE(invariantsHold(*editors[i])) << i;
+  }
 }
 
 TEST_F(FileEditorTest, RescueCopiesGoBesideTheFileUnderAFreeName) {

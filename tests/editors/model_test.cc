@@ -463,7 +463,7 @@ TEST_F(ModelTest, ResizingBufferAgainstAString) {
 TEST_F(ModelTest, FileEditorInTheBufferHeapAgainstAString) {
   quilltest::TestBufferHeap heap;
   TFileEditor e(TRect(0, 0, 30, viewRows), nullptr, nullptr, nullptr, "");
-  runModel(e, maxBufSize, 11, 8000);
+  runModel(e, maxTextSize, 11, 8000);
 }
 
 }  // namespace

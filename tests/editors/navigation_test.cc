@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 
 #include "editors/editors.h"
@@ -138,6 +139,43 @@ TEST(Navigation, SameAnswersWhereverTheGapLies) {
       EXPECT_EQ(run(e, c), c.expected)
           << "text \"" << testing::PrintToString(text) << "\" op " << static_cast<int>(c.op) << " p " << c.p
           << " arg " << c.arg << " gap " << gap;
+    }
+  }
+}
+
+// A line move of any length answers what the step-by-step walk of lines does: each
+// step goes to the next (or previous) line start, the column taken at the end, the
+// column dropped when the walk stopped short.
+TEST(Navigation, LongLineMovesAnswerAsTheWalkLineByLineDoes) {
+  std::mt19937 rng(20240611);
+  std::string text;
+  const char* const pieces[] = {"\r\n", "\r", "\n", "\t", "word ", "x", "\r\n\r\n"};
+  while (text.size() < 100000) text += pieces[rng() % 7];
+  text += "tail";
+  auto walk = [](const TEditor& e, TextPos p, int count) {
+    TextPos last = p, start = e.lineStart(p);
+    const int column = e.charPos(start, p);
+    while (count != 0) {
+      last = start;
+      start = count < 0 ? e.prevLine(start) : e.nextLine(start);
+      count += count < 0 ? 1 : -1;
+      if (start == last) break;
+    }
+    return start != last ? e.charPtr(start, column) : start;
+  };
+  TEditor e(TRect(0, 0, 20, 5), nullptr, nullptr, nullptr, 262144);
+  const auto size = static_cast<TextPos>(text.size());
+  for (TextPos gap : {TextPos{0}, size / 3, size}) {
+    loadText(e, text, gap);
+    gap = e.curPtr;  // never inside a CR LF pair
+    const int n = e.limit.y;
+    for (int i = 0; i < 20; ++i) {
+      TextPos p = static_cast<TextPos>(rng() % (size + 1));
+      if (p > 0 && p < size && text[p - 1] == '\r' && text[p] == '\n') --p;
+      for (int count : {1, -1, 17, -17, 1000, -1000, n / 2, -n / 2, n, -n, n + 5}) {
+        ASSERT_EQ(e.lineMove(p, count), walk(e, p, count))
+            << "p " << p << " count " << count << " gap " << gap;
+      }
     }
   }
 }

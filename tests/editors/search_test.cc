@@ -63,7 +63,7 @@ class ScriptedUser {
   struct Call {
     int dialog;
     void* info;
-    uint16_t selStart, selEnd, curPtr;
+    TextPos selStart, selEnd, curPtr;
   };
 
   const TEditor* editor;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "support/platform/sandbox.h"
 #include "support/platform/tempdir.h"
@@ -220,6 +222,32 @@ TEST(ReplaceFile, AHardLinkedFileIsWrittenInPlaceForEveryName) {
   ASSERT_EQ(r.failure, SaveFailure::None);
   EXPECT_EQ(slurp(tmp / "b.txt"), "third");
   EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"a.txt", "b.txt", "a.BAK"}));
+}
+
+// A text handed over in pieces lands whole, each piece asked for once and in order, by
+// a rename and by a write in place alike, which cuts the file to the pieces' total.
+TEST(ReplaceFile, TakesTheTextInPieces) {
+  TempDir tmp;
+  const std::vector<std::string> parts{"first ", "", "second ", std::string(100000, 'x'), " end"};
+  std::string whole;
+  for (const std::string& p : parts) whole += p;
+  const std::string path = tmp.write("a.txt", std::string(200000, 'o'));
+  fs::create_hard_link(path, tmp / "b.txt");  // the second save goes in place
+  for (const std::string& target : {tmp.write("new.txt", "old"), path}) {
+    SCOPED_TRACE(target);
+    size_t asked = 0;
+    const TextPieces pieces = [&](std::string_view& piece) {
+      if (asked == parts.size()) return false;
+      piece = parts[asked++];
+      return true;
+    };
+    SaveResult r = replaceFile(target, pieces, "");
+    ASSERT_EQ(r.failure, SaveFailure::None) << fileErrorText(r.error);
+    EXPECT_EQ(asked, parts.size());
+    EXPECT_EQ(slurp(target), whole);
+    EXPECT_EQ(r.stamp.size, whole.size());
+  }
+  EXPECT_EQ(slurp(tmp / "b.txt"), whole);
 }
 
 struct FaultCase {

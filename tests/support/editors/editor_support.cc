@@ -56,8 +56,8 @@ void resetEditorsState() {
   resetHeapFigures();
 }
 
-void loadText(TEditor& e, std::string_view text, uint16_t gapAt) {
-  auto n = static_cast<uint16_t>(std::min<size_t>(text.size(), e.bufSize));
+void loadText(TEditor& e, std::string_view text, TextPos gapAt) {
+  const auto n = static_cast<TextPos>(std::min<size_t>(text.size(), e.bufSize));
   if (n > 0) std::memcpy(e.buffer + e.bufSize - n, text.data(), n);
   e.setBufLen(n);
   e.setCurPtr(gapAt, 0);
@@ -77,7 +77,7 @@ MarkedText parseMarked(std::string_view marked) {
   MarkedText m;
   bool selection = false;
   for (char c : marked) {
-    const auto at = static_cast<uint16_t>(m.text.size());
+    const auto at = static_cast<TextPos>(m.text.size());
     if (c == '|')
       m.cursor = at;
     else if (c == '[')
@@ -131,7 +131,7 @@ std::pair<int, int> lineAndColumn(const std::string& text, size_t p) {
 
 ::testing::AssertionResult invariantsHold(const TEditor& e) {
   auto fail = [] { return ::testing::AssertionFailure(); };
-  if (e.bufSize != e.bufLen + e.gapLen || e.bufSize > maxBufSize)
+  if (e.bufSize != e.bufLen + e.gapLen || uint64_t{e.bufLen} + e.delCount > maxTextSize)
     return fail() << "sizes: bufSize " << e.bufSize << " bufLen " << e.bufLen << " gapLen " << e.gapLen;
   if (!(e.selStart <= e.selEnd && e.selEnd <= e.bufLen))
     return fail() << "selection " << e.selStart << ".." << e.selEnd << " of " << e.bufLen;
@@ -173,7 +173,7 @@ DialogRecorder::DialogRecorder(uint16_t anAnswer)
     // the name with the system's reason.
     const bool fileError = dialog >= edReadError && dialog <= edCreateError;
     const bool named = (dialog > edCreateError && dialog <= edSaveAs) || dialog == edFileChanged ||
-                       dialog == edLinkChanged || dialog == edBackupFailed;
+                       dialog == edLinkChanged || dialog == edBackupFailed || dialog == edTooLarge;
     const auto* error = fileError ? static_cast<const TFileErrorInfo*>(info) : nullptr;
     r.names.push_back(error           ? std::string(error->fileName)
                       : named && info ? *static_cast<std::string*>(info)
@@ -212,7 +212,7 @@ int DialogRecorder::count(int dialog) const {
       std::count_if(calls.begin(), calls.end(), [dialog](const auto& c) { return c.first == dialog; }));
 }
 
-RoundingEditor::RoundingEditor(const TRect& bounds, uint16_t aBufSize)
+RoundingEditor::RoundingEditor(const TRect& bounds, TextPos aBufSize)
     : TEditor(bounds, nullptr, nullptr, nullptr, aBufSize, deferredBuffer) {
   createBuffer();
 }
@@ -223,9 +223,10 @@ void RoundingEditor::initBuffer() { buffer = static_cast<char*>(memAlloc(bufSize
 
 void RoundingEditor::doneBuffer() { memFree(buffer); }
 
-bool RoundingEditor::setBufSize(uint16_t newSize) {
+bool RoundingEditor::setBufSize(TextPos newSize) {
   requests.push_back(newSize);
-  const uint16_t rounded = newSize > 61440 ? 65520 : static_cast<uint16_t>((newSize + 4095u) & ~4095u);
+  if (newSize > maxBufSize) return false;
+  const TextPos rounded = newSize > 61440 ? maxBufSize : (newSize + 4095u) & ~4095u;
   if (rounded == bufSize) return true;
   if (rounded > bufSize && failGrowth) return false;
   // A fresh block every time, so that nothing can keep pointing into the old one.
@@ -238,7 +239,7 @@ bool RoundingEditor::setBufSize(uint16_t newSize) {
   memFree(buffer);
   buffer = fresh;
   bufSize = rounded;
-  gapLen = static_cast<uint16_t>(bufSize - bufLen);
+  gapLen = bufSize - bufLen;
   return true;
 }
 

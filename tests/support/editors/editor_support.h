@@ -39,7 +39,7 @@ class EditorScreenTest : public ScreenTest {
 };
 
 // Starts e over with text (cut to its buffer) and the cursor, and so the gap, at gapAt.
-void loadText(TEditor& e, std::string_view text, uint16_t gapAt = 0);
+void loadText(TEditor& e, std::string_view text, TextPos gapAt = 0);
 
 // The whole text, the part before the gap followed by the part behind it.
 std::string textOf(const TEditor& e);
@@ -53,9 +53,9 @@ std::string undoStore(const TEditor& e);
 // text itself holds none of the three.
 struct MarkedText {
   std::string text;
-  uint16_t cursor = 0;
-  uint16_t selStart = 0;
-  uint16_t selEnd = 0;
+  TextPos cursor = 0;
+  TextPos selStart = 0;
+  TextPos selEnd = 0;
 };
 MarkedText parseMarked(std::string_view marked);
 // Starts e over with the text of marked, its cursor and its selection.
@@ -102,21 +102,21 @@ class TestBufferHeap {
   TestBufferHeap& operator=(const TestBufferHeap&) = delete;
 };
 
-// An editor whose buffer follows the text in steps of 4096 bytes (65520 at the top),
-// growing and shrinking on every request the way a file editor's does. Its buffer
+// An editor whose buffer follows the text in steps of 4096 bytes (65520 at the top, its
+// largest), growing and shrinking on every request the way a small file editor's does. Its buffer
 // comes from memAlloc and moves on every resize, so stale pointers show up at once
 // under the sanitizers.
 class RoundingEditor : public TEditor {
  public:
-  RoundingEditor(const TRect& bounds, uint16_t aBufSize = 0);
+  RoundingEditor(const TRect& bounds, TextPos aBufSize = 0);
   ~RoundingEditor() override;
 
   void initBuffer() override;
   void doneBuffer() override;
-  bool setBufSize(uint16_t newSize) override;
+  bool setBufSize(TextPos newSize) override;
 
-  std::vector<uint16_t> requests;  // every setBufSize call's argument
-  bool failGrowth = false;         // answer false to every request to grow
+  std::vector<TextPos> requests;  // every setBufSize call's argument
+  bool failGrowth = false;        // answer false to every request to grow
 };
 
 }  // namespace quilltest
