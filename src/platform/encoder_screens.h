@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/screen.h"
@@ -17,6 +18,29 @@ using Key = uint32_t;
 inline constexpr Key kUnknown = 0x10000;
 
 inline bool isBlank(Key key) { return (key & 0xFF) == ' '; }
+
+// Runs of keys are compared a block at a time, the block as a whole: kKeyBlock keys in
+// one comparison, whatever a key's size.
+inline constexpr int kKeyBlock = 8;
+inline bool sameKeys(const Key* a, const Key* b, int n) {
+  return n <= 0 || std::memcmp(a, b, sizeof(Key) * static_cast<size_t>(n)) == 0;
+}
+// The first x in [from, to) where a[x] and b[x] differ, or `to` when none does.
+inline int firstDifference(const Key* a, const Key* b, int from, int to) {
+  int x = from;
+  for (; x + kKeyBlock <= to; x += kKeyBlock)
+    if (std::memcmp(a + x, b + x, sizeof(Key) * kKeyBlock) != 0) break;
+  while (x < to && a[x] == b[x]) ++x;
+  return x;
+}
+// One past the last x in [from, to) where a[x] and b[x] differ, or `from` when none does.
+inline int endOfDifference(const Key* a, const Key* b, int from, int to) {
+  int x = to;
+  for (; x - kKeyBlock >= from; x -= kKeyBlock)
+    if (std::memcmp(a + x - kKeyBlock, b + x - kKeyBlock, sizeof(Key) * kKeyBlock) != 0) break;
+  while (x > from && a[x - 1] == b[x - 1]) --x;
+  return x;
+}
 
 // The UTF-8 form of a code page 437 glyph.
 struct Glyph {

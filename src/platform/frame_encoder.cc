@@ -65,24 +65,47 @@ void FrameEncoder::forgetTerminal(int width, int height, AppendSink& body) {
   }
 }
 
-// Makes the keys of the rows whose cells changed since the last frame (a row whose
-// cells are the last frame's is shown already, and its keys are kept), and marks the
-// rows that differ from what the terminal shows. Answers how many do.
+// Makes the keys of the rows written since the last frame, and marks the rows that
+// differ from what the terminal shows; answers how many do. A row whose stamp is the
+// one noted with the last frame was not written since: it is shown already. Of a row
+// written, only the blocks of cells that changed are keyed again: the terminal shows
+// the last frame's keys, so the row differs from what it shows where a key changed.
 int FrameEncoder::keyRows(const ScreenBuffer& frame) {
   const int W = frame.width(), H = frame.height();
-  const bool compareCells = lastCells_.size() == static_cast<size_t>(W) * H;
-  next_.resize(static_cast<size_t>(W) * H);
-  lastCells_.resize(static_cast<size_t>(W) * H);
+  const size_t cells = static_cast<size_t>(W) * H;
+  const bool known = lastCells_.size() == cells;  // the last frame's cells and keys are at hand
+  const bool stamped = known && frame.identity() == lastIdentity_;
+  next_.resize(cells);
+  lastCells_.resize(cells);
+  lastStamps_.resize(static_cast<size_t>(H));
+  lastIdentity_ = frame.identity();
   rowChanged_.assign(static_cast<size_t>(H), 0);
   int changedRows = 0;
   for (int y = 0; y < H; ++y) {
+    ScreenBuffer::Stamp& noted = lastStamps_[static_cast<size_t>(y)];
+    if (stamped && frame.stamp(y) == noted) continue;
+    noted = frame.stamp(y);
     const Cell* r = frame.row(y);
     Cell* last = &lastCells_[static_cast<size_t>(y) * W];
-    if (compareCells && std::equal(r, r + W, last)) continue;
-    std::copy(r, r + W, last);
     Key* k = &next_[static_cast<size_t>(y) * W];
-    for (int x = 0; x < W; ++x) k[x] = sgr_.keyOf(r[x]);
-    if (!std::equal(k, k + W, shown_.row(y))) {
+    bool changed = false;
+    if (known) {
+      for (int x = 0; x < W; x += kKeyBlock) {
+        const int n = std::min(kKeyBlock, W - x);
+        if (n == kKeyBlock ? sameCells(r + x, last + x, kKeyBlock) : sameCells(r + x, last + x, n)) continue;
+        std::copy(r + x, r + x + n, last + x);
+        for (int i = x; i < x + n; ++i) {
+          const Key key = sgr_.keyOf(r[i]);
+          changed |= key != k[i];
+          k[i] = key;
+        }
+      }
+    } else {
+      std::copy(r, r + W, last);
+      for (int x = 0; x < W; ++x) k[x] = sgr_.keyOf(r[x]);
+      changed = !sameKeys(k, shown_.row(y), W);
+    }
+    if (changed) {
       rowChanged_[static_cast<size_t>(y)] = 1;
       ++changedRows;
     }
@@ -211,8 +234,7 @@ void FrameEncoder::setMargins(int top, int bottom, AppendSink& body) {
 int FrameEncoder::markChangedRows(const NextFrame& next) {
   int changedRows = 0;
   for (int y = 0; y < next.height(); ++y) {
-    const Key* k = next.row(y);
-    const bool changed = !std::equal(k, k + next.width(), shown_.row(y));
+    const bool changed = !sameKeys(next.row(y), shown_.row(y), next.width());
     rowChanged_[static_cast<size_t>(y)] =
         changed;  // NOLINT(bugprone-narrowing-conversions): a bool is 0 or 1
     changedRows += changed;

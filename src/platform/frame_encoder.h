@@ -40,7 +40,10 @@ struct EncoderOptions {
 // The encoder assumes autowrap is off and output processing (OPOST) is off, as the
 // terminal layer sets them. The scroll region it sets stays set between frames; leaving
 // full-screen mode must reset it (CSI r). A frame that changes nothing, cursor
-// included, encodes to nothing. After invalidate(), or when the frame's size differs,
+// included, encodes to nothing. A row of the buffer encoded last time whose stamp is
+// the one noted then is taken as it was without a look (screen.h: every write renews
+// a row's stamp); the rows written are compared with the last frame a block of cells
+// at a time. After invalidate(), or when the frame's size differs,
 // the next frame is drawn in full.
 // encode() runs the steps; the parts beside it do the work: the scroll planner, the
 // row shifter, the run orderer, the cell writer with cursor motion, and the SGR
@@ -87,9 +90,11 @@ class FrameEncoder {
   encoding::ShownScreen shown_;
   int cursorVisible_ = -1;  // -1: unknown
   int cursorShape_ = -1;
-  std::vector<Cell> lastCells_;      // the last frame as given
-  std::vector<encoding::Key> next_;  // keys of the frame being encoded (then of the last one)
-  std::vector<char> rowChanged_;     // rows of the frame being encoded that differ from the shown
+  std::vector<Cell> lastCells_;                  // the last frame as given
+  uint64_t lastIdentity_ = 0;                    // the buffer it came from
+  std::vector<ScreenBuffer::Stamp> lastStamps_;  // and its rows' stamps then
+  std::vector<encoding::Key> next_;              // keys of the frame being encoded (then of the last one)
+  std::vector<char> rowChanged_;                 // rows of the frame being encoded that differ from the shown
   encoding::ScrollPlanner scrolls_;
   encoding::RowShifter shifter_;
   encoding::RunOrderer runs_;

@@ -755,6 +755,41 @@ TEST_P(EncoderAgainstTerminal, EveryFrameShowsExactlyAndARepeatSendsNothing) {
   }
 }
 
+// The encoder skips the rows whose stamps are those it noted. Over random frames,
+// written through every writing access of the buffer, it sends the bytes that a full
+// comparison of every row sends: those of an encoder given a copy of each frame, a
+// buffer it never saw, whose stamps it cannot go by.
+TEST_P(EncoderAgainstTerminal, SkippingRowsByTheirStampsSendsWhatComparingEveryRowSends) {
+  const EncoderSetup s = GetParam();
+  const EncoderOptions options{s.mode, s.bce, s.linuxConsole, s.terminalLarger};
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    const int w = seed % 2 ? 12 : 30, h = seed % 3 ? 7 : 14;
+    FrameMaker maker(w, h, seed + 100);
+    ScreenBuffer& f = maker.frame;
+    FrameEncoder stamped(options), compared(options);
+    for (int i = 0; i < 3000; ++i) {
+      maker.step();
+      const int x = maker.pick(w), y = maker.pick(h);
+      switch (maker.pick(12)) {
+        case 0: f.row(y)[x] = makeCell(maker.glyph(), maker.attr()); break;
+        case 1: f.at(x, y) = f.at(x, y); break;  // a write of what was there
+        case 2: f.clear(makeCell(' ', maker.attr())); break;
+        case 3:
+          if (maker.pick(10) == 0) f.resize(w, h);
+          break;
+        default: break;
+      }
+      const ScreenBuffer copy = f;
+      const std::string bytes = stamped.encode(f);
+      ASSERT_EQ(escaped(bytes), escaped(compared.encode(copy))) << "seed " << seed << " frame " << i;
+      if (i % 500 == 499) {  // a repaint forgets the stamps noted
+        stamped.invalidate();
+        compared.invalidate();
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, EncoderAgainstTerminal,
                          ::testing::Values(EncoderSetup{ColorMode::Ansi16, true, false},
                                            EncoderSetup{ColorMode::TrueColor, true, false},
