@@ -53,7 +53,11 @@ long ScrollPlanner::rowCost(const NextFrame& next, const ShownScreen& shown, int
   const Key* s = shown.row(from);
   const uint8_t* b = &bytes_[static_cast<size_t>(y) * width];
   long cost = 0;
-  for (int x = 0; x < width; ++x) cost += n[x] != s[x] ? b[x] : 0;
+  for (int x = 0; x < width; x += kKeyBlock) {
+    const int end = std::min(x + kKeyBlock, width);
+    if (end - x == kKeyBlock && sameKeys(n + x, s + x, kKeyBlock)) continue;
+    for (int i = x; i < end; ++i) cost += n[i] != s[i] ? b[i] : 0;
+  }
   return cost;
 }
 
