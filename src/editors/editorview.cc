@@ -1,6 +1,8 @@
 // TEditor: drawing, batched screen updates, scrolling and the companions (scroll bars,
 // indicator, enabled commands) that follow the cursor.
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "editors/editor.h"
 #include "editors/indicator.h"
@@ -66,7 +68,7 @@ void TEditor::formatLine(Cell* drawBuf, uint16_t linePtr, int width, uint16_t co
   const auto selected = static_cast<uint8_t>(colors >> 8);
   int column = 0;
   auto fill = [&](uint8_t attr) {
-    for (; column < width; ++column) drawBuf[column] = makeCell(' ', attr);
+    if (column < width) std::fill(drawBuf + column, drawBuf + width, makeCell(' ', attr));
   };
   if (width <= 0) return;
 
@@ -89,20 +91,30 @@ void TEditor::formatLine(Cell* drawBuf, uint16_t linePtr, int width, uint16_t co
     if (run.end <= pos) continue;
     const char* s = buffer + pos + run.shift;
     const char* e = buffer + run.end + run.shift;
-    for (; s < e; ++s) {
-      const char c = *s;
-      if (c == '\r') {
-        fill(run.attr);
-        return;
-      }
-      if (c == '\t') {
-        do {
-          drawBuf[column++] = makeCell(' ', run.attr);
-        } while ((column & 7) != 0 && column < width);
-      } else {
-        drawBuf[column++] = makeCell(static_cast<uint8_t>(c), run.attr);
-      }
+    // No more characters than cells are left can show, so the line's end is sought
+    // among those only; the text between tabs is copied in one go.
+    if (e - s > width - column) e = s + (width - column);
+    const auto* cr = static_cast<const char*>(std::memchr(s, '\r', static_cast<size_t>(e - s)));
+    const char* stop = cr ? cr : e;
+    while (s < stop) {
+      const auto* tab = static_cast<const char*>(std::memchr(s, '\t', static_cast<size_t>(stop - s)));
+      const int n = static_cast<int>(std::min<ptrdiff_t>((tab ? tab : stop) - s, width - column));
+      const auto high = static_cast<Cell>(run.attr << 8);
+      Cell* d = drawBuf + column;
+      for (int i = 0; i < n; ++i) d[i] = static_cast<Cell>(high | static_cast<uint8_t>(s[i]));
+      column += n;
+      s += n;
       if (column >= width) return;
+      if (s == stop) break;
+      do {  // s is at a tab
+        drawBuf[column++] = makeCell(' ', run.attr);
+      } while ((column & 7) != 0 && column < width);
+      ++s;
+      if (column >= width) return;
+    }
+    if (cr) {
+      fill(run.attr);
+      return;
     }
     pos = run.end;
   }

@@ -125,6 +125,52 @@ TEST_F(EditorScreen, SelectionColoursFollowTheLineBreaksItCovers) {
   EXPECT_EQ(editorRow(0).substr(0, 9), "ab      c");
 }
 
+// A line laid out into cells, against a model that takes the text a character at a
+// time: random texts of tabs, CRs, LFs and long runs, the gap and the selection
+// anywhere, every width up to the widest view, from line starts and from inside lines.
+TEST_F(EditorScreen, ALineIsLaidOutAsTheTextSaysWhereverTheGapAndTheSelectionAre) {
+  open("");
+  std::mt19937 rng(3);
+  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+  const uint16_t colors = 0x3A1E;  // selected text in 0x3A, the rest in 0x1E
+  std::vector<platform::Cell> cells(maxViewWidth), expected(maxViewWidth);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int i = pick(300); i > 0; --i) text += pick(4) ? "abc d\t\r\n\x01\xB0"[pick(10)] : 'w';
+    if (pick(3) == 0) text += std::string(static_cast<size_t>(pick(250)), 'x');
+    const auto size = static_cast<uint16_t>(text.size());
+    loadText(*editor, text);
+    const auto a = static_cast<uint16_t>(pick(size + 1)), b = static_cast<uint16_t>(pick(size + 1));
+    editor->setSelect(std::min(a, b), std::max(a, b), pick(2) == 0);
+    const auto from = static_cast<uint16_t>(pick(size + 1));
+    const uint16_t linePtr = pick(2) ? editor->lineStart(from) : from;
+    const int width = 1 + pick(maxViewWidth);
+    // The model.
+    int column = 0;
+    auto put = [&](char c, uint8_t attr) {
+      expected[static_cast<size_t>(column++)] = platform::makeCell(static_cast<uint8_t>(c), attr);
+    };
+    bool ended = false;
+    for (size_t p = linePtr; p < text.size() && column < width && !ended; ++p) {
+      const uint8_t attr = p >= editor->selStart && p < editor->selEnd ? 0x3A : 0x1E;
+      if (text[p] == '\r') {
+        while (column < width) put(' ', attr);
+        ended = true;
+      } else if (text[p] == '\t') {
+        do put(' ', attr);
+        while ((column & 7) != 0 && column < width);
+      } else {
+        put(text[p], attr);
+      }
+    }
+    while (column < width) put(' ', 0x1E);
+    editor->formatLine(cells.data(), linePtr, width, colors);
+    ASSERT_TRUE(std::equal(cells.begin(), cells.begin() + width, expected.begin()))
+        << "round " << round << ", line from " << linePtr << ", width " << width << ", gap at "
+        << editor->curPtr;
+  }
+}
+
 TEST_F(EditorScreen, AShortTextCannotBeScrolledAndItsBarHasNoRange) {
   open("one\r\ntwo\r\nthree", 40, 12);
   ASSERT_EQ(editor->size.y, 10);
