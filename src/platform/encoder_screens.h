@@ -79,28 +79,35 @@ struct NextFrame {
   const Key* row(int y) const { return keys + static_cast<size_t>(y) * cells.width(); }
 };
 
-// ShownScreen is what the terminal shows as far as the encoder knows it: the key of
-// every cell (kUnknown where it is not known), a hash of every row that is known whole,
-// the scroll region set, and the pen. The scroll region stays set between frames.
-struct ShownScreen {
+// The terminal's state besides its cells, as far as the encoder knows it: the size of
+// the frame it shows, the scroll region set and the pen. The scroll region stays set
+// between frames.
+struct TerminalState {
   int width = 0;
   int height = 0;
-  std::vector<Key> keys;
-  std::vector<uint64_t> hash;  // valid where known[y]
-  std::vector<char> known;
   // The scroll region set on the terminal, rows marginTop to marginBottom; -1: none,
   // the whole screen scrolls.
   int marginTop = 0;
   int marginBottom = -1;
   Pen pen;
 
+  Margins margins() const {
+    return {marginBottom < 0 ? 0 : marginTop, marginBottom < 0 ? height - 1 : marginBottom};
+  }
+};
+
+// ShownScreen is what the terminal shows as far as the encoder knows it: its state, the
+// key of every cell (kUnknown where it is not known) and a hash of every row that is
+// known whole.
+struct ShownScreen : TerminalState {
+  std::vector<Key> keys;
+  std::vector<uint64_t> hash;  // valid where known[y]
+  std::vector<char> known;
+
   // Nothing of a w x h screen is known, the cursor included; the region is kept.
   void forget(int w, int h);
   Key* row(int y) { return keys.data() + static_cast<size_t>(y) * width; }
   const Key* row(int y) const { return keys.data() + static_cast<size_t>(y) * width; }
-  Margins margins() const {
-    return {marginBottom < 0 ? 0 : marginTop, marginBottom < 0 ? height - 1 : marginBottom};
-  }
 
   // Rows top to bottom as a scroll by `shift` rows (up when positive) leaves them; the
   // rows it brings in show `fill`.

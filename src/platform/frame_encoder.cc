@@ -6,6 +6,7 @@
 #include "platform/cell_writer.h"
 #include "platform/cursor_motion.h"
 #include "platform/encoder_sink.h"
+#include "platform/scroll_writer.h"
 
 namespace platform {
 
@@ -118,11 +119,14 @@ int FrameEncoder::keyRows(const ScreenBuffer& frame) {
 // reverse.
 void FrameEncoder::scrollBands(const NextFrame& next, int changedRows, AppendSink& body) {
   scrolls_.startFrame(next.width(), next.height());
+  const ScrollWriter writer(sgr_, options_.linuxConsole, options_.terminalLarger);
   const bool fillsWithBackground = options_.backgroundErase && options_.color != ColorMode::Mono;
   for (int scrolls = 0; changedRows >= 2 && scrolls < 4; ++scrolls) {
-    const auto plan = scrolls_.plan(next, shown_, fillsWithBackground, options_.linuxConsole);
+    const auto plan = scrolls_.plan(next, shown_, writer, fillsWithBackground);
     if (!plan) break;
-    applyScroll(next.cells, *plan, body);
+    writer.write(body, shown_, *plan);
+    shown_.scroll(plan->top, plan->bottom, plan->shift,
+                  plan->fillBg >= 0 ? static_cast<Key>(plan->fillBg) << 12 | ' ' : kUnknown);
     changedRows = markChangedRows(next);
   }
 }
@@ -167,66 +171,6 @@ void FrameEncoder::finish(const CellWriter& cells, const Cursor* cursor, std::st
     }
   }
   if (wrap) out += "\x1b[?2026l";
-}
-
-void FrameEncoder::applyScroll(const ScreenBuffer& frame, const ScrollPlan& plan, AppendSink& body) {
-  const int n = std::abs(plan.shift);
-  Pen& pen = shown_.pen;
-  Key fill = kUnknown;
-  if (plan.fillBg >= 0) {
-    // Take the whole style of the first cell with that background in the new rows, so
-    // that what is drawn first there probably needs no further change.
-    if (pen.sgr < 0 || (pen.sgr >> 4 & 7) != plan.fillBg) {
-      int style = plan.fillBg << 4 | (pen.sgr >= 0 ? pen.sgr & 0x0F : 0x07);
-      const int first = plan.shift > 0 ? plan.bottom - n + 1 : plan.top;
-      for (int y = first, found = 0; y < first + n && !found; ++y)
-        for (int x = 0; x < frame.width(); ++x) {
-          if ((cellAttr(frame.at(x, y)) >> 4 & 7) == plan.fillBg) {
-            style = sgr_.styleOf(cellAttr(frame.at(x, y)));
-            found = 1;
-            break;
-          }
-        }
-      sgr_.write(body, pen.sgr, style);
-      pen.sgr = style;
-    }
-    fill = static_cast<Key>(plan.fillBg) << 12 | ' ';
-  }
-  setMargins(plan.top, plan.bottom, body);
-  if (options_.linuxConsole) {
-    putCup(body, 0, plan.top);
-    putCsi(body, n, plan.shift > 0 ? 'M' : 'L');
-    pen.x = pen.y = -1;
-  } else if (plan.shift > 0 && n <= 3 && pen.y == plan.bottom) {
-    body.put('\n', static_cast<size_t>(n));  // the cursor stays on the margin
-  } else if (plan.shift < 0 && n == 1 && pen.y == plan.top) {
-    body.put("\x1bM");
-  } else {
-    putCsi(body, n, plan.shift > 0 ? 'S' : 'T');  // the cursor stays where it is
-  }
-  shown_.scroll(plan.top, plan.bottom, plan.shift, fill);
-}
-
-// Sets the scroll region to rows top to bottom unless it is set so already. Setting it
-// puts the cursor home. On a terminal larger than the frame the whole frame is a
-// region of its own, not the terminal's whole screen.
-void FrameEncoder::setMargins(int top, int bottom, AppendSink& body) {
-  const bool reset = top == 0 && bottom == shown_.height - 1 && !options_.terminalLarger;
-  if (reset ? shown_.marginBottom < 0 : top == shown_.marginTop && bottom == shown_.marginBottom) return;
-  if (reset) {
-    body.put("\x1b[r");
-    shown_.marginTop = 0;
-    shown_.marginBottom = -1;
-  } else {
-    body.put("\x1b[");
-    body.putNumber(top + 1);
-    body.put(';');
-    body.putNumber(bottom + 1);
-    body.put('r');
-    shown_.marginTop = top;
-    shown_.marginBottom = bottom;
-  }
-  shown_.pen.x = shown_.pen.y = 0;
 }
 
 // rowChanged_[y]: row y of the frame differs from what the terminal shows. Answers how

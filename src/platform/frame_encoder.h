@@ -45,9 +45,9 @@ struct EncoderOptions {
 // a row's stamp); the rows written are compared with the last frame a block of cells
 // at a time. After invalidate(), or when the frame's size differs,
 // the next frame is drawn in full.
-// encode() runs the steps; the parts beside it do the work: the scroll planner, the
-// row shifter, the run orderer, the cell writer with cursor motion, and the SGR
-// writer, over a sink that appends bytes or only counts them.
+// encode() runs the steps; the parts beside it do the work: the scroll planner with
+// the scroll writer, the row shifter, the run orderer, the cell writer with cursor
+// motion, and the SGR writer, over a sink that appends bytes or only counts them.
 class FrameEncoder {
  public:
   explicit FrameEncoder(EncoderOptions options = {}) { setOptions(options); }
@@ -80,8 +80,6 @@ class FrameEncoder {
   void takeAsShown(const encoding::NextFrame& next);
   void finish(const encoding::CellWriter& cells, const Cursor* cursor, std::string& out);
 
-  void applyScroll(const ScreenBuffer& frame, const encoding::ScrollPlan& plan, encoding::AppendSink& body);
-  void setMargins(int top, int bottom, encoding::AppendSink& body);
   int markChangedRows(const encoding::NextFrame& next);
 
   EncoderOptions options_;
