@@ -127,12 +127,14 @@ TEST_F(EditorScreen, SelectionColoursFollowTheLineBreaksItCovers) {
 
 // A line laid out into cells, against a model that takes the text a character at a
 // time: random texts of tabs, CRs, LFs and long runs, the gap and the selection
-// anywhere, every width up to the widest view, from line starts and from inside lines.
+// anywhere, every width up to the widest view, from line starts and from inside lines;
+// and the line drawn in the view scrolled sideways, which lays out only what it shows.
 TEST_F(EditorScreen, ALineIsLaidOutAsTheTextSaysWhereverTheGapAndTheSelectionAre) {
   open("");
   std::mt19937 rng(3);
   auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
-  const uint16_t colors = 0x3A1E;  // selected text in 0x3A, the rest in 0x1E
+  const uint16_t colors = editor->getColor(0x0201);
+  ASSERT_EQ(colors, selected << 8 | normal);
   std::vector<platform::Cell> cells(maxViewWidth), expected(maxViewWidth);
   for (int round = 0; round < 3000; ++round) {
     std::string text;
@@ -144,30 +146,36 @@ TEST_F(EditorScreen, ALineIsLaidOutAsTheTextSaysWhereverTheGapAndTheSelectionAre
     editor->setSelect(std::min(a, b), std::max(a, b), pick(2) == 0);
     const auto from = static_cast<uint16_t>(pick(size + 1));
     const uint16_t linePtr = pick(2) ? editor->lineStart(from) : from;
-    const int width = 1 + pick(maxViewWidth);
-    // The model.
+    // The model, as wide as the widest view.
     int column = 0;
     auto put = [&](char c, uint8_t attr) {
       expected[static_cast<size_t>(column++)] = platform::makeCell(static_cast<uint8_t>(c), attr);
     };
     bool ended = false;
-    for (size_t p = linePtr; p < text.size() && column < width && !ended; ++p) {
-      const uint8_t attr = p >= editor->selStart && p < editor->selEnd ? 0x3A : 0x1E;
+    for (size_t p = linePtr; p < text.size() && column < maxViewWidth && !ended; ++p) {
+      const uint8_t attr = p >= editor->selStart && p < editor->selEnd ? selected : normal;
       if (text[p] == '\r') {
-        while (column < width) put(' ', attr);
+        while (column < maxViewWidth) put(' ', attr);
         ended = true;
       } else if (text[p] == '\t') {
         do put(' ', attr);
-        while ((column & 7) != 0 && column < width);
+        while ((column & 7) != 0 && column < maxViewWidth);
       } else {
         put(text[p], attr);
       }
     }
-    while (column < width) put(' ', 0x1E);
+    while (column < maxViewWidth) put(' ', normal);
+    const std::string where = "round " + std::to_string(round) + ", line from " + std::to_string(linePtr) +
+                              ", gap at " + std::to_string(editor->curPtr);
+    const int width = 1 + pick(maxViewWidth);
     editor->formatLine(cells.data(), linePtr, width, colors);
     ASSERT_TRUE(std::equal(cells.begin(), cells.begin() + width, expected.begin()))
-        << "round " << round << ", line from " << linePtr << ", width " << width << ", gap at "
-        << editor->curPtr;
+        << where << ", width " << width;
+    editor->delta.x = pick(maxViewWidth - editor->size.x + 1);
+    editor->drawLines(0, 1, linePtr);
+    for (int x = 0; x < editor->size.x; ++x)
+      ASSERT_EQ(host.screen().at(x + 1, 2), expected[static_cast<size_t>(editor->delta.x + x)])
+          << where << ", scrolled by " << editor->delta.x << ", column " << x;
   }
 }
 
