@@ -92,18 +92,26 @@ int FrameEncoder::keyRows(const ScreenBuffer& frame) {
     bool changed = false;
     if (known) {
       for (int x = 0; x < W; x += kKeyBlock) {
-        const int n = std::min(kKeyBlock, W - x);
-        if (n == kKeyBlock ? sameCells(r + x, last + x, kKeyBlock) : sameCells(r + x, last + x, n)) continue;
-        std::copy(r + x, r + x + n, last + x);
-        for (int i = x; i < x + n; ++i) {
-          const Key key = sgr_.keyOf(r[i]);
-          changed |= key != k[i];
-          k[i] = key;
+        if (W - x >= kKeyBlock) {
+          if (sameCells(r + x, last + x, kKeyBlock)) continue;
+          std::copy(r + x, r + x + kKeyBlock, last + x);
+          Key keys[kKeyBlock];
+          sgr_.keysOf(r + x, keys, kKeyBlock);
+          if (sameKeys(keys, k + x, kKeyBlock)) continue;
+          std::copy(keys, keys + kKeyBlock, k + x);
+          changed = true;
+        } else if (!sameCells(r + x, last + x, W - x)) {
+          std::copy(r + x, r + W, last + x);
+          for (int i = x; i < W; ++i) {
+            const Key key = sgr_.keyOf(r[i]);
+            changed |= key != k[i];
+            k[i] = key;
+          }
         }
       }
     } else {
       std::copy(r, r + W, last);
-      for (int x = 0; x < W; ++x) k[x] = sgr_.keyOf(r[x]);
+      sgr_.keysOf(r, k, W);
       changed = !sameKeys(k, shown_.row(y), W);
     }
     if (changed) {

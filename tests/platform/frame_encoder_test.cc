@@ -717,6 +717,21 @@ TEST(FrameEncoder, TheCountedCostOfEveryChangeOfStyleIsItsBytes) {
   }
 }
 
+// The keys of a run of cells, taken together, are those of each cell alone: every
+// cell in every mode.
+TEST(FrameEncoder, TheKeysOfARunAreTheKeysOfItsCells) {
+  using namespace encoding;
+  for (ColorMode mode : {ColorMode::Ansi16, ColorMode::TrueColor, ColorMode::Mono}) {
+    const SgrWriter sgr(mode);
+    std::vector<Cell> cells(0x10000);
+    for (size_t c = 0; c < cells.size(); ++c) cells[c] = static_cast<Cell>(c);
+    std::vector<Key> keys(cells.size());
+    sgr.keysOf(cells.data(), keys.data(), static_cast<int>(cells.size()));
+    for (size_t c = 0; c < cells.size(); ++c)
+      ASSERT_EQ(keys[c], sgr.keyOf(cells[c])) << "cell " << c << " in mode " << static_cast<int>(mode);
+  }
+}
+
 struct EncoderSetup {
   ColorMode mode;
   bool bce;
