@@ -19,10 +19,11 @@ inline constexpr Key kUnknown = 0x10000;
 
 inline bool isBlank(Key key) { return (key & 0xFF) == ' '; }
 
-// Runs of keys are compared a block at a time, the block as a whole: kKeyBlock keys in
-// one comparison, whatever a key's size.
-inline constexpr int kKeyBlock = 8;
+// Runs of keys are compared a block at a time, the block as a whole, whatever a key's
+// size: the blocks of the cells they are made of.
+inline constexpr int kKeyBlock = kCellBlock;
 inline bool sameKeys(const Key* a, const Key* b, int n) {
+  if (n == kKeyBlock) return std::memcmp(a, b, sizeof(Key) * kKeyBlock) == 0;
   return n <= 0 || std::memcmp(a, b, sizeof(Key) * static_cast<size_t>(n)) == 0;
 }
 // The first x in [from, to) where a[x] and b[x] differ, or `to` when none does.

@@ -89,26 +89,9 @@ int FrameEncoder::keyRows(const ScreenBuffer& frame) {
     const Cell* r = frame.row(y);
     Cell* last = &lastCells_[static_cast<size_t>(y) * W];
     Key* k = &next_[static_cast<size_t>(y) * W];
-    bool changed = false;
+    bool changed;
     if (known) {
-      for (int x = 0; x < W; x += kKeyBlock) {
-        if (W - x >= kKeyBlock) {
-          if (sameCells(r + x, last + x, kKeyBlock)) continue;
-          std::copy(r + x, r + x + kKeyBlock, last + x);
-          Key keys[kKeyBlock];
-          sgr_.keysOf(r + x, keys, kKeyBlock);
-          if (sameKeys(keys, k + x, kKeyBlock)) continue;
-          std::copy(keys, keys + kKeyBlock, k + x);
-          changed = true;
-        } else if (!sameCells(r + x, last + x, W - x)) {
-          std::copy(r + x, r + W, last + x);
-          for (int i = x; i < W; ++i) {
-            const Key key = sgr_.keyOf(r[i]);
-            changed |= key != k[i];
-            k[i] = key;
-          }
-        }
-      }
+      changed = rekeyChangedBlocks(r, last, k, W);
     } else {
       std::copy(r, r + W, last);
       sgr_.keysOf(r, k, W);
@@ -120,6 +103,23 @@ int FrameEncoder::keyRows(const ScreenBuffer& frame) {
     }
   }
   return changedRows;
+}
+
+// Keys again the blocks of a row's cells that differ from the last frame's (`last`,
+// brought up to date); answers whether any key changed.
+bool FrameEncoder::rekeyChangedBlocks(const Cell* cells, Cell* last, Key* keys, int width) const {
+  bool changed = false;
+  for (int x = 0; x < width; x += kKeyBlock) {
+    const int n = std::min(kKeyBlock, width - x);
+    if (sameCells(cells + x, last + x, n)) continue;
+    std::copy(cells + x, cells + x + n, last + x);
+    Key fresh[kKeyBlock];
+    sgr_.keysOf(cells + x, fresh, n);
+    if (sameKeys(fresh, keys + x, n)) continue;
+    std::copy(fresh, fresh + n, keys + x);
+    changed = true;
+  }
+  return changed;
 }
 
 // Scrolls bands of rows that moved, while a scroll saves bytes. A scroll fixes at

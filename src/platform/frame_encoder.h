@@ -75,6 +75,7 @@ class FrameEncoder {
   // The steps of encode(), in order.
   void forgetTerminal(int width, int height, encoding::AppendSink& body);
   int keyRows(const ScreenBuffer& frame);
+  bool rekeyChangedBlocks(const Cell* cells, Cell* last, encoding::Key* keys, int width) const;
   void scrollBands(const encoding::NextFrame& next, int changedRows, encoding::AppendSink& body);
   void shiftRows(const encoding::NextFrame& next);
   void takeAsShown(const encoding::NextFrame& next);

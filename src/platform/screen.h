@@ -15,9 +15,12 @@ inline constexpr Cell makeCell(uint8_t ch, uint8_t attr) { return static_cast<Ce
 inline constexpr uint8_t cellChar(Cell c) { return static_cast<uint8_t>(c & 0xFF); }
 inline constexpr uint8_t cellAttr(Cell c) { return static_cast<uint8_t>(c >> 8); }
 
-// Whether n cells are the same, compared as a whole rather than cell by cell: what a
-// cell holds is this file's business alone.
+// Whether n cells are the same, compared as a whole rather than cell by cell (what a
+// cell holds is this file's business alone): a block of kCellBlock in a few
+// instructions, any other count through memcmp.
+inline constexpr int kCellBlock = 8;
 inline bool sameCells(const Cell* a, const Cell* b, int n) {
+  if (n == kCellBlock) return std::memcmp(a, b, sizeof(Cell) * kCellBlock) == 0;
   return n <= 0 || std::memcmp(a, b, sizeof(Cell) * static_cast<size_t>(n)) == 0;
 }
 

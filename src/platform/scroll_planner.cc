@@ -65,7 +65,7 @@ long ScrollPlanner::rowCost(const NextFrame& next, const ShownScreen& shown, int
   long cost = 0;
   for (int x = 0; x < width; x += kKeyBlock) {
     const int end = std::min(x + kKeyBlock, width);
-    if (end - x == kKeyBlock && sameKeys(n + x, s + x, kKeyBlock)) continue;
+    if (sameKeys(n + x, s + x, end - x)) continue;
     for (int i = x; i < end; ++i) cost += n[i] != s[i] ? glyphOf(n[i]).size : 0;
   }
   if (entry) *entry = {nextHash, shownHash, cost};
