@@ -147,11 +147,12 @@ void ScrollPlanner::rowGains(const NextFrame& next, const ShownScreen& shown, in
 
 // What the n rows from `first` that a scroll brings in save against drawing them as
 // things are (negative: cost), with the background that fills them and the style that
-// sets it; fillSaved leaves out that style's bytes, which the writer counts.
+// sets it, whose bytes the writer counts.
 void ScrollPlanner::fillSavings(const NextFrame& next, const ShownScreen& shown, const ScrollWriter& writer,
                                 int shift, bool backgroundErase) {
   const int H = next.height(), n = std::abs(shift);
-  const auto firsts = static_cast<size_t>(H - n + 1);
+  const int firstRows = H - n + 1;
+  const auto firsts = static_cast<size_t>(firstRows);
   fillSaved_.assign(firsts, 0);
   fillBg_.assign(firsts, -1);
   fillStyle_.assign(firsts, -1);
@@ -188,11 +189,11 @@ std::optional<ScrollPlan> ScrollPlanner::bestRegion(const ShownScreen& shown, co
     for (int bottom = top + n; bottom < H; ++bottom) {
       const int first = shift > 0 ? bottom - n + 1 : top;
       const auto f = static_cast<size_t>(first);
-      long gained = fillSaved_[f];
-      if (shift > 0)  // rows top..bottom-n take shown rows top+n..bottom; the rest is fill
-        gained += prefix_[static_cast<size_t>(bottom - n + 1)] - prefix_[static_cast<size_t>(top)];
-      else  // rows top+n..bottom take shown rows top..bottom-n
-        gained += prefix_[static_cast<size_t>(bottom) + 1] - prefix_[static_cast<size_t>(top + n)];
+      // Rows top..bottom-n take shown rows top+n..bottom when the shift is up, rows
+      // top+n..bottom take shown rows top..bottom-n when it is down; the rest is fill.
+      const int moved = shift > 0 ? top : top + n, movedEnd = shift > 0 ? bottom - n + 1 : bottom + 1;
+      const long gained =
+          fillSaved_[f] + prefix_[static_cast<size_t>(movedEnd)] - prefix_[static_cast<size_t>(moved)];
       // A scroll takes a byte at least: a region that cannot gain more is not counted.
       if (gained - 1 <= bestGain) continue;
       const long region = writer.regionCost(shown, top, bottom, shift);
