@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 #include "platform/cell_writer.h"
 #include "platform/cursor_motion.h"
@@ -105,20 +106,32 @@ int FrameEncoder::keyRows(const ScreenBuffer& frame) {
   return changedRows;
 }
 
-// Keys again the blocks of a row's cells that differ from the last frame's (`last`,
-// brought up to date); answers whether any key changed.
+namespace {
+
+// Keys again n cells of a row if they differ from the last frame's (`last`, brought up
+// to date); answers whether a key changed. A whole block comes with its size known to
+// the compiler (an integral_constant), the row's last part with its own.
+template <class Count>
+bool rekeyBlock(const SgrWriter& sgr, const Cell* cells, Cell* last, Key* keys, Count n) {
+  if (sameCells(cells, last, n)) return false;
+  std::copy(cells, cells + n, last);
+  Key fresh[kKeyBlock];
+  sgr.keysOf(cells, fresh, n);
+  if (sameKeys(fresh, keys, n)) return false;
+  std::copy(fresh, fresh + n, keys);
+  return true;
+}
+
+}  // namespace
+
+// Keys again the blocks of a row's cells that differ from the last frame's; answers
+// whether any key changed.
 bool FrameEncoder::rekeyChangedBlocks(const Cell* cells, Cell* last, Key* keys, int width) const {
   bool changed = false;
-  for (int x = 0; x < width; x += kKeyBlock) {
-    const int n = std::min(kKeyBlock, width - x);
-    if (sameCells(cells + x, last + x, n)) continue;
-    std::copy(cells + x, cells + x + n, last + x);
-    Key fresh[kKeyBlock];
-    sgr_.keysOf(cells + x, fresh, n);
-    if (sameKeys(fresh, keys + x, n)) continue;
-    std::copy(fresh, fresh + n, keys + x);
-    changed = true;
-  }
+  int x = 0;
+  for (; x + kKeyBlock <= width; x += kKeyBlock)
+    changed |= rekeyBlock(sgr_, cells + x, last + x, keys + x, std::integral_constant<int, kKeyBlock>{});
+  if (x < width) changed |= rekeyBlock(sgr_, cells + x, last + x, keys + x, width - x);
   return changed;
 }
 
