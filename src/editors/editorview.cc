@@ -22,7 +22,7 @@ void layOutLine(const TEditor& e, Cell* drawBuf, uint16_t linePtr, int from, int
   int column = 0;
   auto fill = [&](uint8_t attr) {
     const int start = std::max(column, from);
-    if (start < width) std::fill(drawBuf + start, drawBuf + width, makeCell(' ', attr));
+    if (start < width) platform::fillCells(drawBuf + start, width - start, makeCell(' ', attr));
   };
   if (width <= 0 || from >= width) return;
 

@@ -107,7 +107,7 @@ void writeScreen(int y, int x1, int x2, WriteOp& op, bool shadowed) {
   } else if (op.src) {
     std::copy(op.src + (x1 - op.srcX), op.src + (x2 - op.srcX), row + x1);
   } else {
-    std::fill(row + x1, row + x2, op.fill);
+    platform::fillCells(row + x1, x2 - x1, op.fill);
   }
 }
 

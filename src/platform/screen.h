@@ -24,6 +24,15 @@ inline bool sameCells(const Cell* a, const Cell* b, int n) {
   return n <= 0 || std::memcmp(a, b, sizeof(Cell) * static_cast<size_t>(n)) == 0;
 }
 
+// Fills n cells with c, a block at a time.
+inline void fillCells(Cell* cells, int n, Cell c) {
+  Cell block[kCellBlock];
+  for (Cell& b : block) b = c;
+  int i = 0;
+  for (; i + kCellBlock <= n; i += kCellBlock) std::memcpy(cells + i, block, sizeof block);
+  for (; i < n; ++i) cells[i] = c;
+}
+
 enum class CursorShape : uint8_t { Underline, Block };
 
 struct Cursor {

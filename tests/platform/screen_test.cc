@@ -74,5 +74,17 @@ TEST(ScreenBuffer, ACopyIsABufferOfItsOwn) {
   EXPECT_FALSE(sameCells(a.row(1), b.row(1), 5));
 }
 
+// A fill by blocks writes the n cells asked for, whole blocks and the rest, and none
+// beside them.
+TEST(ScreenBuffer, FillingCellsWritesThoseAskedForAndNoOthers) {
+  for (int n : {0, 1, kCellBlock - 1, kCellBlock, kCellBlock + 1, 2 * kCellBlock, 3 * kCellBlock - 1}) {
+    std::vector<Cell> cells(static_cast<size_t>(n) + 2, makeCell('.', 0x07));
+    fillCells(cells.data() + 1, n, makeCell('f', 0x1E));
+    for (int i = 0; i < n + 2; ++i)
+      EXPECT_EQ(cells[static_cast<size_t>(i)], i >= 1 && i <= n ? makeCell('f', 0x1E) : makeCell('.', 0x07))
+          << n << " cells, at " << i;
+  }
+}
+
 }  // namespace
 }  // namespace platform
