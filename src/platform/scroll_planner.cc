@@ -108,21 +108,23 @@ int ScrollPlanner::bestShift(const NextFrame& next, const ShownScreen& shown) {
     nextShown_[static_cast<size_t>(from)] = first;
     first = from;
   }
-  // vote[s] counts the rows that shift s fixes, s from 1 - H to H - 1.
+  // vote[s] counts the rows that shift s fixes, s from 1 - H to H - 1. The best is
+  // kept as the votes come: the most votes, then the smaller shift, then the one down.
   votes_.assign(2 * static_cast<size_t>(H), 0);
   int* const vote = votes_.data() + H;
+  int shift = 0, bestCount = 0;
   for (int y = 0; y < H; ++y) {
     if (!next.changed[y]) continue;
     const uint64_t hash = hash_[static_cast<size_t>(y)];
-    for (int from = firstShown_[slotOf(hash, slots)]; from >= 0; from = nextShown_[static_cast<size_t>(from)])
-      if (from != y && shown.hash[static_cast<size_t>(from)] == hash) ++vote[from - y];
-  }
-  int shift = 0, bestCount = 0;
-  for (int s = 1 - H; s <= H - 1; ++s) {
-    const int count = vote[s];
-    if (count > bestCount || (count == bestCount && count > 0 && std::abs(s) < std::abs(shift))) {
-      bestCount = count;
-      shift = s;
+    for (int from = firstShown_[slotOf(hash, slots)]; from >= 0;
+         from = nextShown_[static_cast<size_t>(from)]) {
+      if (from == y || shown.hash[static_cast<size_t>(from)] != hash) continue;
+      const int s = from - y, count = ++vote[s];
+      if (count > bestCount || (count == bestCount && (std::abs(s) < std::abs(shift) ||
+                                                       (std::abs(s) == std::abs(shift) && s < shift)))) {
+        bestCount = count;
+        shift = s;
+      }
     }
   }
   return bestCount >= 2 ? shift : 0;
