@@ -631,9 +631,18 @@ void TView::disableCommands(const TCommandSet& commands) {
   if (!(curCommandSet == before)) commandSetChanged = true;
 }
 
-void TView::enableCommand(uint16_t command) { enableCommands(TCommandSet{command}); }
+// One command goes straight to its bit: an editor sets several on every key.
+void TView::enableCommand(uint16_t command) {
+  if (curCommandSet.has(command) || command > 255) return;
+  curCommandSet.enableCmd(command);
+  commandSetChanged = true;
+}
 
-void TView::disableCommand(uint16_t command) { disableCommands(TCommandSet{command}); }
+void TView::disableCommand(uint16_t command) {
+  if (!curCommandSet.has(command)) return;
+  curCommandSet.disableCmd(command);
+  commandSetChanged = true;
+}
 
 void TView::getCommands(TCommandSet& commands) { commands = curCommandSet; }
 
