@@ -30,7 +30,7 @@ inline bool sameKeys(const Key* a, const Key* b, int n) {
 inline int firstDifference(const Key* a, const Key* b, int from, int to) {
   int x = from;
   for (; x + kKeyBlock <= to; x += kKeyBlock)
-    if (std::memcmp(a + x, b + x, sizeof(Key) * kKeyBlock) != 0) break;
+    if (!sameKeys(a + x, b + x, kKeyBlock)) break;
   while (x < to && a[x] == b[x]) ++x;
   return x;
 }
@@ -38,7 +38,7 @@ inline int firstDifference(const Key* a, const Key* b, int from, int to) {
 inline int endOfDifference(const Key* a, const Key* b, int from, int to) {
   int x = to;
   for (; x - kKeyBlock >= from; x -= kKeyBlock)
-    if (std::memcmp(a + x - kKeyBlock, b + x - kKeyBlock, sizeof(Key) * kKeyBlock) != 0) break;
+    if (!sameKeys(a + x - kKeyBlock, b + x - kKeyBlock, kKeyBlock)) break;
   while (x > from && a[x - 1] == b[x - 1]) --x;
   return x;
 }

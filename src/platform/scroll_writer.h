@@ -82,9 +82,7 @@ class ScrollWriter {
     } else if (shift > 0 && n <= 3 && t.pen.y == bottom) {
       sink.put('\n', static_cast<size_t>(n));  // the cursor stays on the margin
     } else if (shift < 0 && n == 1 && t.pen.y == top) {
-      sink.put(
-          "\x1b"
-          "M");
+      sink.put("\x1bM");
     } else {
       putCsi(sink, n, shift > 0 ? 'S' : 'T');  // the cursor stays where it is
     }
