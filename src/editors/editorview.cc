@@ -1,6 +1,8 @@
 // TEditor: drawing, batched screen updates, scrolling and the companions (scroll bars,
 // indicator, enabled commands) that follow the cursor.
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "editors/editor.h"
 #include "editors/indicator.h"
@@ -8,6 +10,73 @@
 
 using platform::Cell;
 using platform::makeCell;
+
+namespace {
+
+// Lays out the line from position linePtr of e's text into cells [from, width) of
+// drawBuf, colours as formatLine takes them; the cells before `from` are left as they
+// are, so that a view scrolled sideways lays out only what it shows.
+void layOutLine(const TEditor& e, Cell* drawBuf, TextPos linePtr, int from, int width, uint16_t colors) {
+  const auto normal = static_cast<uint8_t>(colors & 0xFF);
+  const auto selected = static_cast<uint8_t>(colors >> 8);
+  int column = 0;
+  auto fill = [&](uint8_t attr) {
+    const int start = std::max(column, from);
+    if (start < width) platform::fillCells(drawBuf + start, width - start, makeCell(' ', attr));
+  };
+  if (width <= 0 || from >= width) return;
+
+  // Four runs of the raw buffer: normal text up to the selection, selected text up to
+  // the gap, selected text behind it, normal text to the end. The cursor stands at an
+  // end of the selection, so at most one of the middle runs has anything.
+  struct Run {
+    TextPos end;
+    uint8_t attr;
+    TextPos shift;  // buffer offset minus position
+  };
+  const Run runs[4] = {
+      {e.selStart, normal, 0},
+      {e.curPtr, selected, 0},
+      {e.selEnd, selected, e.gapLen},
+      {e.bufLen, normal, e.gapLen},
+  };
+  TextPos pos = linePtr;
+  for (const Run& run : runs) {
+    if (run.end <= pos) continue;
+    const char* s = e.buffer + pos + run.shift;
+    const char* end = e.buffer + run.end + run.shift;
+    // No more characters than cells are left can show, so the line's end is sought
+    // among those only; the text between tabs goes in one piece.
+    if (end - s > width - column) end = s + (width - column);
+    const auto* cr = static_cast<const char*>(std::memchr(s, '\r', static_cast<size_t>(end - s)));
+    const char* stop = cr ? cr : end;
+    while (s < stop) {
+      const auto* tab = static_cast<const char*>(std::memchr(s, '\t', static_cast<size_t>(stop - s)));
+      const int n = static_cast<int>(std::min<ptrdiff_t>((tab ? tab : stop) - s, width - column));
+      const auto high = static_cast<Cell>(run.attr << 8);
+      for (int x = std::max(column, from); x < column + n; ++x)
+        drawBuf[x] = static_cast<Cell>(high | static_cast<uint8_t>(s[x - column]));
+      column += n;
+      s += n;
+      if (column >= width) return;
+      if (s == stop) break;
+      do {  // s is at a tab
+        if (column >= from) drawBuf[column] = makeCell(' ', run.attr);
+        ++column;
+      } while ((column & 7) != 0 && column < width);
+      ++s;
+      if (column >= width) return;
+    }
+    if (cr) {
+      fill(run.attr);
+      return;
+    }
+    pos = run.end;
+  }
+  fill(normal);
+}
+
+}  // namespace
 
 void TEditor::update(uint8_t aFlags) {
   // One line waits to be drawn at a time; edits of two lines, or of a line the cursor
@@ -55,58 +124,14 @@ void TEditor::drawLines(int y, int count, TextPos linePtr) {
   const int shown = std::min(size.x, width - delta.x);
   Cell cells[maxViewWidth];
   for (; count > 0; --count, ++y) {
-    formatLine(cells, linePtr, width, colors);
+    layOutLine(*this, cells, linePtr, delta.x, width, colors);
     writeBuf(0, y, shown, 1, cells + delta.x);
     linePtr = nextLine(linePtr);
   }
 }
 
 void TEditor::formatLine(Cell* drawBuf, TextPos linePtr, int width, uint16_t colors) {
-  const auto normal = static_cast<uint8_t>(colors & 0xFF);
-  const auto selected = static_cast<uint8_t>(colors >> 8);
-  int column = 0;
-  auto fill = [&](uint8_t attr) {
-    for (; column < width; ++column) drawBuf[column] = makeCell(' ', attr);
-  };
-  if (width <= 0) return;
-
-  // Four runs of the raw buffer: normal text up to the selection, selected text up to
-  // the gap, selected text behind it, normal text to the end. The cursor stands at an
-  // end of the selection, so at most one of the middle runs has anything.
-  struct Run {
-    TextPos end;
-    uint8_t attr;
-    TextPos shift;  // buffer offset minus position
-  };
-  const Run runs[4] = {
-      {selStart, normal, 0},
-      {curPtr, selected, 0},
-      {selEnd, selected, gapLen},
-      {bufLen, normal, gapLen},
-  };
-  TextPos pos = linePtr;
-  for (const Run& run : runs) {
-    if (run.end <= pos) continue;
-    const char* s = buffer + pos + run.shift;
-    const char* e = buffer + run.end + run.shift;
-    for (; s < e; ++s) {
-      const char c = *s;
-      if (c == '\r') {
-        fill(run.attr);
-        return;
-      }
-      if (c == '\t') {
-        do {
-          drawBuf[column++] = makeCell(' ', run.attr);
-        } while ((column & 7) != 0 && column < width);
-      } else {
-        drawBuf[column++] = makeCell(static_cast<uint8_t>(c), run.attr);
-      }
-      if (column >= width) return;
-    }
-    pos = run.end;
-  }
-  fill(normal);
+  layOutLine(*this, drawBuf, linePtr, 0, width, colors);
 }
 
 TPalette& TEditor::getPalette() const {

@@ -76,25 +76,6 @@ void TGroup::remove(TView* p) {
   if (wasVisible) p->state |= sfVisible;
 }
 
-void TGroup::forEach(const std::function<void(TView*)>& action) {
-  if (!last) return;
-  TView* p = first();
-  for (;;) {
-    TView* following = p == last ? nullptr : p->next;
-    action(p);
-    if (!following) break;
-    p = following;
-  }
-}
-
-TView* TGroup::firstThat(const std::function<bool(TView*)>& test) {
-  if (!last) return nullptr;
-  for (TView* p = first();; p = p->next) {
-    if (test(p)) return p;
-    if (p == last) return nullptr;
-  }
-}
-
 TView* TGroup::firstMatch(uint16_t aState, uint16_t aOptions) {
   if (!last) return nullptr;
   for (TView* p = first();; p = p->next) {

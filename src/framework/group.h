@@ -17,8 +17,6 @@
 // The group's data record is its subviews' records one after another, in the order
 // they were inserted (backmost first).
 
-#include <functional>
-
 #include "framework/view.h"
 
 enum selectMode { normalSelect, enterSelect, leaveSelect };
@@ -40,9 +38,27 @@ class TGroup : public TView {
   // Inserts p just in front of target (nullptr: behind all).
   void insertBefore(TView* p, TView* target);
   void remove(TView* p);
-  // The subviews from front to back; the callback may not remove any.
-  void forEach(const std::function<void(TView*)>& action);
-  TView* firstThat(const std::function<bool(TView*)>& test);
+  // The subviews from front to back; the callback may not remove any. Templates, so
+  // that the walks on the event paths call their lambdas directly.
+  template <class Action>
+  void forEach(Action&& action) {
+    if (!last) return;
+    TView* p = first();
+    for (;;) {
+      TView* following = p == last ? nullptr : p->next;
+      action(p);
+      if (!following) break;
+      p = following;
+    }
+  }
+  template <class Test>
+  TView* firstThat(Test&& test) {
+    if (!last) return nullptr;
+    for (TView* p = first();; p = p->next) {
+      if (test(p)) return p;
+      if (p == last) return nullptr;
+    }
+  }
   // The frontmost subview that has all of aState and all of aOptions.
   TView* firstMatch(uint16_t aState, uint16_t aOptions);
   int indexOf(const TView* p) const;  // 1-based from the back, 0 when absent
@@ -58,6 +74,7 @@ class TGroup : public TView {
 
   void handleEvent(TEvent& event) override;
   uint16_t execute() override;
+  TView* currentView() const override { return current; }
   // Runs p modally (inserting it when it has no owner, removing it afterwards) and
   // answers the command that ended it. The group's current view, the command set and
   // p's state come back however the run ends, an exception included.

@@ -207,10 +207,7 @@ void TProgram::idle() {
 
 TView* TProgram::focusedView() {
   TView* v = this;
-  while (auto* g = dynamic_cast<TGroup*>(v)) {
-    if (!g->current) break;
-    v = g->current;
-  }
+  while (TView* inner = v->currentView()) v = inner;
   return v;
 }
 

@@ -83,10 +83,11 @@ void TScrollBar::setParams(int aValue, int aMin, int aMax, int aPgStep, int aArS
   pgStep = aPgStep;
   arStep = aArStep;
   if (changed || aMin != minVal || aMax != maxVal) {
+    const int thumb = thumbPos();
     value = aValue;
     minVal = aMin;
     maxVal = aMax;
-    drawView();
+    if (thumbPos() != thumb) drawView();  // the thumb is all that can have moved
     if (changed) scrollDraw();
   }
 }

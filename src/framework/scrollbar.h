@@ -48,8 +48,8 @@ class TScrollBar : public TView {
   void handleEvent(TEvent& event) override;
 
   // A maximum below the minimum becomes the minimum and the value is clamped into the
-  // range; the bar redraws when anything shown changed and calls scrollDraw when the
-  // value did.
+  // range; the bar redraws when its thumb moved (nothing else it shows depends on the
+  // numbers) and calls scrollDraw when the value changed.
   void setParams(int aValue, int aMin, int aMax, int aPgStep, int aArStep);
   void setRange(int aMin, int aMax);
   void setStep(int aPgStep, int aArStep);

@@ -107,7 +107,7 @@ void writeScreen(int y, int x1, int x2, WriteOp& op, bool shadowed) {
   } else if (op.src) {
     std::copy(op.src + (x1 - op.srcX), op.src + (x2 - op.srcX), row + x1);
   } else {
-    std::fill(row + x1, row + x2, op.fill);
+    platform::fillCells(row + x1, x2 - x1, op.fill);
   }
 }
 
@@ -631,9 +631,18 @@ void TView::disableCommands(const TCommandSet& commands) {
   if (!(curCommandSet == before)) commandSetChanged = true;
 }
 
-void TView::enableCommand(uint16_t command) { enableCommands(TCommandSet{command}); }
+// One command goes straight to its bit: an editor sets several on every key.
+void TView::enableCommand(uint16_t command) {
+  if (curCommandSet.has(command) || command > 255) return;
+  curCommandSet.enableCmd(command);
+  commandSetChanged = true;
+}
 
-void TView::disableCommand(uint16_t command) { disableCommands(TCommandSet{command}); }
+void TView::disableCommand(uint16_t command) {
+  if (!curCommandSet.has(command)) return;
+  curCommandSet.disableCmd(command);
+  commandSetChanged = true;
+}
 
 void TView::getCommands(TCommandSet& commands) { commands = curCommandSet; }
 

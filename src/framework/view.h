@@ -154,6 +154,10 @@ class TView {
   // true with that event, false with the release.
   bool mouseEvent(TEvent& event, uint16_t mask);
   virtual uint16_t execute();
+  // The subview through which focused events go on: a group's current view; a view
+  // that is no group has none. The chain of them from the program ends at the focused
+  // view.
+  virtual TView* currentView() const { return nullptr; }
   virtual void endModal(uint16_t command);
   virtual bool valid(uint16_t command);
   virtual uint16_t getHelpCtx();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/screen.h"
@@ -17,6 +18,30 @@ using Key = uint32_t;
 inline constexpr Key kUnknown = 0x10000;
 
 inline bool isBlank(Key key) { return (key & 0xFF) == ' '; }
+
+// Runs of keys are compared a block at a time, the block as a whole, whatever a key's
+// size: the blocks of the cells they are made of.
+inline constexpr int kKeyBlock = kCellBlock;
+inline bool sameKeys(const Key* a, const Key* b, int n) {
+  if (n == kKeyBlock) return std::memcmp(a, b, sizeof(Key) * kKeyBlock) == 0;
+  return n <= 0 || std::memcmp(a, b, sizeof(Key) * static_cast<size_t>(n)) == 0;
+}
+// The first x in [from, to) where a[x] and b[x] differ, or `to` when none does.
+inline int firstDifference(const Key* a, const Key* b, int from, int to) {
+  int x = from;
+  for (; x + kKeyBlock <= to; x += kKeyBlock)
+    if (!sameKeys(a + x, b + x, kKeyBlock)) break;
+  while (x < to && a[x] == b[x]) ++x;
+  return x;
+}
+// One past the last x in [from, to) where a[x] and b[x] differ, or `from` when none does.
+inline int endOfDifference(const Key* a, const Key* b, int from, int to) {
+  int x = to;
+  for (; x - kKeyBlock >= from; x -= kKeyBlock)
+    if (!sameKeys(a + x - kKeyBlock, b + x - kKeyBlock, kKeyBlock)) break;
+  while (x > from && a[x - 1] == b[x - 1]) --x;
+  return x;
+}
 
 // The UTF-8 form of a code page 437 glyph.
 struct Glyph {
@@ -55,28 +80,35 @@ struct NextFrame {
   const Key* row(int y) const { return keys + static_cast<size_t>(y) * cells.width(); }
 };
 
-// ShownScreen is what the terminal shows as far as the encoder knows it: the key of
-// every cell (kUnknown where it is not known), a hash of every row that is known whole,
-// the scroll region set, and the pen. The scroll region stays set between frames.
-struct ShownScreen {
+// The terminal's state besides its cells, as far as the encoder knows it: the size of
+// the frame it shows, the scroll region set and the pen. The scroll region stays set
+// between frames.
+struct TerminalState {
   int width = 0;
   int height = 0;
-  std::vector<Key> keys;
-  std::vector<uint64_t> hash;  // valid where known[y]
-  std::vector<char> known;
   // The scroll region set on the terminal, rows marginTop to marginBottom; -1: none,
   // the whole screen scrolls.
   int marginTop = 0;
   int marginBottom = -1;
   Pen pen;
 
+  Margins margins() const {
+    return {marginBottom < 0 ? 0 : marginTop, marginBottom < 0 ? height - 1 : marginBottom};
+  }
+};
+
+// ShownScreen is what the terminal shows as far as the encoder knows it: its state, the
+// key of every cell (kUnknown where it is not known) and a hash of every row that is
+// known whole.
+struct ShownScreen : TerminalState {
+  std::vector<Key> keys;
+  std::vector<uint64_t> hash;  // valid where known[y]
+  std::vector<char> known;
+
   // Nothing of a w x h screen is known, the cursor included; the region is kept.
   void forget(int w, int h);
   Key* row(int y) { return keys.data() + static_cast<size_t>(y) * width; }
   const Key* row(int y) const { return keys.data() + static_cast<size_t>(y) * width; }
-  Margins margins() const {
-    return {marginBottom < 0 ? 0 : marginTop, marginBottom < 0 ? height - 1 : marginBottom};
-  }
 
   // Rows top to bottom as a scroll by `shift` rows (up when positive) leaves them; the
   // rows it brings in show `fill`.

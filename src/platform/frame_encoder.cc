@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 #include "platform/cell_writer.h"
 #include "platform/cursor_motion.h"
 #include "platform/encoder_sink.h"
+#include "platform/scroll_writer.h"
 
 namespace platform {
 
@@ -65,24 +67,38 @@ void FrameEncoder::forgetTerminal(int width, int height, AppendSink& body) {
   }
 }
 
-// Makes the keys of the rows whose cells changed since the last frame (a row whose
-// cells are the last frame's is shown already, and its keys are kept), and marks the
-// rows that differ from what the terminal shows. Answers how many do.
+// Makes the keys of the rows written since the last frame, and marks the rows that
+// differ from what the terminal shows; answers how many do. A row whose stamp is the
+// one noted with the last frame was not written since: it is shown already. Of a row
+// written, only the blocks of cells that changed are keyed again: the terminal shows
+// the last frame's keys, so the row differs from what it shows where a key changed.
 int FrameEncoder::keyRows(const ScreenBuffer& frame) {
   const int W = frame.width(), H = frame.height();
-  const bool compareCells = lastCells_.size() == static_cast<size_t>(W) * H;
-  next_.resize(static_cast<size_t>(W) * H);
-  lastCells_.resize(static_cast<size_t>(W) * H);
+  const size_t cells = static_cast<size_t>(W) * H;
+  const bool known = lastCells_.size() == cells;  // the last frame's cells and keys are at hand
+  const bool stamped = known && frame.identity() == lastIdentity_;
+  next_.resize(cells);
+  lastCells_.resize(cells);
+  lastStamps_.resize(static_cast<size_t>(H));
+  lastIdentity_ = frame.identity();
   rowChanged_.assign(static_cast<size_t>(H), 0);
   int changedRows = 0;
   for (int y = 0; y < H; ++y) {
+    ScreenBuffer::Stamp& noted = lastStamps_[static_cast<size_t>(y)];
+    if (stamped && frame.stamp(y) == noted) continue;
+    noted = frame.stamp(y);
     const Cell* r = frame.row(y);
     Cell* last = &lastCells_[static_cast<size_t>(y) * W];
-    if (compareCells && std::equal(r, r + W, last)) continue;
-    std::copy(r, r + W, last);
     Key* k = &next_[static_cast<size_t>(y) * W];
-    for (int x = 0; x < W; ++x) k[x] = sgr_.keyOf(r[x]);
-    if (!std::equal(k, k + W, shown_.row(y))) {
+    bool changed;
+    if (known) {
+      changed = rekeyChangedBlocks(r, last, k, W);
+    } else {
+      std::copy(r, r + W, last);
+      sgr_.keysOf(r, k, W);
+      changed = !sameKeys(k, shown_.row(y), W);
+    }
+    if (changed) {
       rowChanged_[static_cast<size_t>(y)] = 1;
       ++changedRows;
     }
@@ -90,16 +106,48 @@ int FrameEncoder::keyRows(const ScreenBuffer& frame) {
   return changedRows;
 }
 
+namespace {
+
+// Keys again n cells of a row if they differ from the last frame's (`last`, brought up
+// to date); answers whether a key changed. A whole block comes with its size known to
+// the compiler (an integral_constant), the row's last part with its own.
+template <class Count>
+bool rekeyBlock(const SgrWriter& sgr, const Cell* cells, Cell* last, Key* keys, Count n) {
+  if (sameCells(cells, last, n)) return false;
+  std::copy(cells, cells + n, last);
+  Key fresh[kKeyBlock];
+  sgr.keysOf(cells, fresh, n);
+  if (sameKeys(fresh, keys, n)) return false;
+  std::copy(fresh, fresh + n, keys);
+  return true;
+}
+
+}  // namespace
+
+// Keys again the blocks of a row's cells that differ from the last frame's; answers
+// whether any key changed.
+bool FrameEncoder::rekeyChangedBlocks(const Cell* cells, Cell* last, Key* keys, int width) const {
+  bool changed = false;
+  int x = 0;
+  for (; x + kKeyBlock <= width; x += kKeyBlock)
+    changed |= rekeyBlock(sgr_, cells + x, last + x, keys + x, std::integral_constant<int, kKeyBlock>{});
+  if (x < width) changed |= rekeyBlock(sgr_, cells + x, last + x, keys + x, width - x);
+  return changed;
+}
+
 // Scrolls bands of rows that moved, while a scroll saves bytes. A scroll fixes at
 // least two changed rows. After one, rows that matched before may differ, and the
 // reverse.
 void FrameEncoder::scrollBands(const NextFrame& next, int changedRows, AppendSink& body) {
   scrolls_.startFrame(next.width(), next.height());
+  const ScrollWriter writer(sgr_, options_.linuxConsole, options_.terminalLarger);
   const bool fillsWithBackground = options_.backgroundErase && options_.color != ColorMode::Mono;
   for (int scrolls = 0; changedRows >= 2 && scrolls < 4; ++scrolls) {
-    const auto plan = scrolls_.plan(next, shown_, fillsWithBackground, options_.linuxConsole);
+    const auto plan = scrolls_.plan(next, shown_, writer, fillsWithBackground);
     if (!plan) break;
-    applyScroll(next.cells, *plan, body);
+    writer.write(body, shown_, *plan);
+    shown_.scroll(plan->top, plan->bottom, plan->shift,
+                  plan->fillBg >= 0 ? static_cast<Key>(plan->fillBg) << 12 | ' ' : kUnknown);
     changedRows = markChangedRows(next);
   }
 }
@@ -146,73 +194,12 @@ void FrameEncoder::finish(const CellWriter& cells, const Cursor* cursor, std::st
   if (wrap) out += "\x1b[?2026l";
 }
 
-void FrameEncoder::applyScroll(const ScreenBuffer& frame, const ScrollPlan& plan, AppendSink& body) {
-  const int n = std::abs(plan.shift);
-  Pen& pen = shown_.pen;
-  Key fill = kUnknown;
-  if (plan.fillBg >= 0) {
-    // Take the whole style of the first cell with that background in the new rows, so
-    // that what is drawn first there probably needs no further change.
-    if (pen.sgr < 0 || (pen.sgr >> 4 & 7) != plan.fillBg) {
-      int style = plan.fillBg << 4 | (pen.sgr >= 0 ? pen.sgr & 0x0F : 0x07);
-      const int first = plan.shift > 0 ? plan.bottom - n + 1 : plan.top;
-      for (int y = first, found = 0; y < first + n && !found; ++y)
-        for (int x = 0; x < frame.width(); ++x) {
-          if ((cellAttr(frame.at(x, y)) >> 4 & 7) == plan.fillBg) {
-            style = sgr_.styleOf(cellAttr(frame.at(x, y)));
-            found = 1;
-            break;
-          }
-        }
-      sgr_.write(body, pen.sgr, style);
-      pen.sgr = style;
-    }
-    fill = static_cast<Key>(plan.fillBg) << 12 | ' ';
-  }
-  setMargins(plan.top, plan.bottom, body);
-  if (options_.linuxConsole) {
-    putCup(body, 0, plan.top);
-    putCsi(body, n, plan.shift > 0 ? 'M' : 'L');
-    pen.x = pen.y = -1;
-  } else if (plan.shift > 0 && n <= 3 && pen.y == plan.bottom) {
-    body.put('\n', static_cast<size_t>(n));  // the cursor stays on the margin
-  } else if (plan.shift < 0 && n == 1 && pen.y == plan.top) {
-    body.put("\x1bM");
-  } else {
-    putCsi(body, n, plan.shift > 0 ? 'S' : 'T');  // the cursor stays where it is
-  }
-  shown_.scroll(plan.top, plan.bottom, plan.shift, fill);
-}
-
-// Sets the scroll region to rows top to bottom unless it is set so already. Setting it
-// puts the cursor home. On a terminal larger than the frame the whole frame is a
-// region of its own, not the terminal's whole screen.
-void FrameEncoder::setMargins(int top, int bottom, AppendSink& body) {
-  const bool reset = top == 0 && bottom == shown_.height - 1 && !options_.terminalLarger;
-  if (reset ? shown_.marginBottom < 0 : top == shown_.marginTop && bottom == shown_.marginBottom) return;
-  if (reset) {
-    body.put("\x1b[r");
-    shown_.marginTop = 0;
-    shown_.marginBottom = -1;
-  } else {
-    body.put("\x1b[");
-    body.putNumber(top + 1);
-    body.put(';');
-    body.putNumber(bottom + 1);
-    body.put('r');
-    shown_.marginTop = top;
-    shown_.marginBottom = bottom;
-  }
-  shown_.pen.x = shown_.pen.y = 0;
-}
-
 // rowChanged_[y]: row y of the frame differs from what the terminal shows. Answers how
 // many rows do.
 int FrameEncoder::markChangedRows(const NextFrame& next) {
   int changedRows = 0;
   for (int y = 0; y < next.height(); ++y) {
-    const Key* k = next.row(y);
-    const bool changed = !std::equal(k, k + next.width(), shown_.row(y));
+    const bool changed = !sameKeys(next.row(y), shown_.row(y), next.width());
     rowChanged_[static_cast<size_t>(y)] =
         changed;  // NOLINT(bugprone-narrowing-conversions): a bool is 0 or 1
     changedRows += changed;

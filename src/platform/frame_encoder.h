@@ -40,11 +40,14 @@ struct EncoderOptions {
 // The encoder assumes autowrap is off and output processing (OPOST) is off, as the
 // terminal layer sets them. The scroll region it sets stays set between frames; leaving
 // full-screen mode must reset it (CSI r). A frame that changes nothing, cursor
-// included, encodes to nothing. After invalidate(), or when the frame's size differs,
+// included, encodes to nothing. A row of the buffer encoded last time whose stamp is
+// the one noted then is taken as it was without a look (screen.h: every write renews
+// a row's stamp); the rows written are compared with the last frame a block of cells
+// at a time. After invalidate(), or when the frame's size differs,
 // the next frame is drawn in full.
-// encode() runs the steps; the parts beside it do the work: the scroll planner, the
-// row shifter, the run orderer, the cell writer with cursor motion, and the SGR
-// writer, over a sink that appends bytes or only counts them.
+// encode() runs the steps; the parts beside it do the work: the scroll planner with
+// the scroll writer, the row shifter, the run orderer, the cell writer with cursor
+// motion, and the SGR writer, over a sink that appends bytes or only counts them.
 class FrameEncoder {
  public:
   explicit FrameEncoder(EncoderOptions options = {}) { setOptions(options); }
@@ -72,13 +75,12 @@ class FrameEncoder {
   // The steps of encode(), in order.
   void forgetTerminal(int width, int height, encoding::AppendSink& body);
   int keyRows(const ScreenBuffer& frame);
+  bool rekeyChangedBlocks(const Cell* cells, Cell* last, encoding::Key* keys, int width) const;
   void scrollBands(const encoding::NextFrame& next, int changedRows, encoding::AppendSink& body);
   void shiftRows(const encoding::NextFrame& next);
   void takeAsShown(const encoding::NextFrame& next);
   void finish(const encoding::CellWriter& cells, const Cursor* cursor, std::string& out);
 
-  void applyScroll(const ScreenBuffer& frame, const encoding::ScrollPlan& plan, encoding::AppendSink& body);
-  void setMargins(int top, int bottom, encoding::AppendSink& body);
   int markChangedRows(const encoding::NextFrame& next);
 
   EncoderOptions options_;
@@ -87,9 +89,11 @@ class FrameEncoder {
   encoding::ShownScreen shown_;
   int cursorVisible_ = -1;  // -1: unknown
   int cursorShape_ = -1;
-  std::vector<Cell> lastCells_;      // the last frame as given
-  std::vector<encoding::Key> next_;  // keys of the frame being encoded (then of the last one)
-  std::vector<char> rowChanged_;     // rows of the frame being encoded that differ from the shown
+  std::vector<Cell> lastCells_;                  // the last frame as given
+  uint64_t lastIdentity_ = 0;                    // the buffer it came from
+  std::vector<ScreenBuffer::Stamp> lastStamps_;  // and its rows' stamps then
+  std::vector<encoding::Key> next_;              // keys of the frame being encoded (then of the last one)
+  std::vector<char> rowChanged_;                 // rows of the frame being encoded that differ from the shown
   encoding::ScrollPlanner scrolls_;
   encoding::RowShifter shifter_;
   encoding::RunOrderer runs_;

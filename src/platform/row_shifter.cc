@@ -19,9 +19,8 @@ bool RowShifter::shiftRow(const NextFrame& next, ShownScreen& shown, int y, bool
   const int W = next.width();
   const Key* nr = next.row(y);
   const Key* sr = shown.row(y);
-  int a = 0, b = W;
-  while (a < W && nr[a] == sr[a]) ++a;
-  while (b > a && nr[b - 1] == sr[b - 1]) --b;
+  const int a = firstDifference(nr, sr, 0, W);
+  const int b = endOfDifference(nr, sr, a, W);
   if (b - a < kMinSpan) return false;
   // Only shifts whose first two cells fit are worth counting.
   auto fitsLeft = [&](int k) { return nr[a] == sr[a + k] && nr[a + 1] == sr[a + 1 + k]; };

@@ -49,12 +49,8 @@ void RunOrderer::findRuns(const NextFrame& next, const ShownScreen& shown) {
     if (!next.changed[y]) continue;
     const Key* n = next.row(y);
     const Key* s = shown.row(y);
-    for (int x = 0; x < W;) {
-      if (n[x] == s[x]) {
-        ++x;
-        continue;
-      }
-      int x0 = x;
+    for (int x = firstDifference(n, s, 0, W); x < W; x = firstDifference(n, s, x, W)) {
+      const int x0 = x;
       while (x < W && n[x] != s[x]) ++x;
       runs_.push_back({y, x0, x});
     }

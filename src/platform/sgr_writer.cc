@@ -105,7 +105,7 @@ std::string colorParameters(ColorMode mode, int dosColor, bool background) {
 
 namespace encoding {
 
-SgrWriter::SgrWriter(ColorMode mode) : mode_(mode) {
+SgrWriter::SgrWriter(ColorMode mode) : mode_(mode), colour_(mode != ColorMode::Mono) {
   // Without colour a style keeps what can still be shown: a background at least as
   // light as the text as reverse video, so that a panel of one background looks the
   // same whatever its text; bright text as bold and dark gray text (disabled items,

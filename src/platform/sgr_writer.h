@@ -42,6 +42,19 @@ class SgrWriter {
     const unsigned style = style_[cellAttr(cell)] & (blank ? blankMask_ : 0xFF);
     return style << 8 | (blank ? ' ' : ch);
   }
+  // The keys of n cells. In colour every attribute is its own style, so a cell's key is
+  // the cell itself but for a blank's, and the loop has neither table nor branch.
+  void keysOf(const Cell* cells, Key* keys, int n) const {
+    if (!colour_) {
+      for (int i = 0; i < n; ++i) keys[i] = keyOf(cells[i]);
+      return;
+    }
+    for (int i = 0; i < n; ++i) {
+      const Key cell = cells[i];
+      const Key ch = cell & 0xFF;
+      keys[i] = ch == 0 || ch == ' ' ? (cell & 0x7000) | ' ' : cell;
+    }
+  }
   // Whether the terminal, in style `sgr`, shows the cell of `key` as it should.
   bool fits(int sgr, Key key) const {
     if (sgr < 0) return false;
@@ -54,6 +67,7 @@ class SgrWriter {
 
  private:
   ColorMode mode_;
+  bool colour_;  // every attribute is its own style
   uint8_t style_[256];
   int blankMask_;  // what of a style a blank shows
   struct CostEntry {

@@ -125,6 +125,60 @@ TEST_F(EditorScreen, SelectionColoursFollowTheLineBreaksItCovers) {
   EXPECT_EQ(editorRow(0).substr(0, 9), "ab      c");
 }
 
+// A line laid out into cells, against a model that takes the text a character at a
+// time: random texts of tabs, CRs, LFs and long runs, the gap and the selection
+// anywhere, every width up to the widest view, from line starts and from inside lines;
+// and the line drawn in the view scrolled sideways, which lays out only what it shows.
+TEST_F(EditorScreen, ALineIsLaidOutAsTheTextSaysWhereverTheGapAndTheSelectionAre) {
+  open("");
+  std::mt19937 rng(3);
+  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+  const uint16_t colors = editor->getColor(0x0201);
+  ASSERT_EQ(colors, selected << 8 | normal);
+  std::vector<platform::Cell> cells(maxViewWidth), expected(maxViewWidth);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int i = pick(300); i > 0; --i) text += pick(4) ? "abc d\t\r\n\x01\xB0"[pick(10)] : 'w';
+    if (pick(3) == 0) text += std::string(static_cast<size_t>(pick(250)), 'x');
+    const auto size = static_cast<uint16_t>(text.size());
+    loadText(*editor, text);
+    const auto a = static_cast<uint16_t>(pick(size + 1)), b = static_cast<uint16_t>(pick(size + 1));
+    editor->setSelect(std::min(a, b), std::max(a, b), pick(2) == 0);
+    const auto from = static_cast<uint16_t>(pick(size + 1));
+    const uint16_t linePtr = pick(2) ? editor->lineStart(from) : from;
+    // The model, as wide as the widest view.
+    int column = 0;
+    auto put = [&](char c, uint8_t attr) {
+      expected[static_cast<size_t>(column++)] = platform::makeCell(static_cast<uint8_t>(c), attr);
+    };
+    bool ended = false;
+    for (size_t p = linePtr; p < text.size() && column < maxViewWidth && !ended; ++p) {
+      const uint8_t attr = p >= editor->selStart && p < editor->selEnd ? selected : normal;
+      if (text[p] == '\r') {
+        while (column < maxViewWidth) put(' ', attr);
+        ended = true;
+      } else if (text[p] == '\t') {
+        do put(' ', attr);
+        while ((column & 7) != 0 && column < maxViewWidth);
+      } else {
+        put(text[p], attr);
+      }
+    }
+    while (column < maxViewWidth) put(' ', normal);
+    const std::string where = "round " + std::to_string(round) + ", line from " + std::to_string(linePtr) +
+                              ", gap at " + std::to_string(editor->curPtr);
+    const int width = 1 + pick(maxViewWidth);
+    editor->formatLine(cells.data(), linePtr, width, colors);
+    ASSERT_TRUE(std::equal(cells.begin(), cells.begin() + width, expected.begin()))
+        << where << ", width " << width;
+    editor->delta.x = pick(maxViewWidth - editor->size.x + 1);
+    editor->drawLines(0, 1, linePtr);
+    for (int x = 0; x < editor->size.x; ++x)
+      ASSERT_EQ(host.screen().at(x + 1, 2), expected[static_cast<size_t>(editor->delta.x + x)])
+          << where << ", scrolled by " << editor->delta.x << ", column " << x;
+  }
+}
+
 TEST_F(EditorScreen, AShortTextCannotBeScrolledAndItsBarHasNoRange) {
   open("one\r\ntwo\r\nthree", 40, 12);
   ASSERT_EQ(editor->size.y, 10);

@@ -1,6 +1,9 @@
 // Clipped drawing: overlapping views, shadows, owners, hidden views and the cursor.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "framework/desktop.h"
 #include "platform/keycodes.h"
 #include "support/framework/framework_fixture.h"
@@ -117,6 +120,41 @@ TEST_F(Drawing, ADrawBufferWritesNoFurtherThanItHolds) {
   wide->writeBuf(1000, 0, 1000, 2, b);
   EXPECT_EQ(text(0, 1, 80), std::string(80, 'x'));
   EXPECT_EQ(text(0, 2, 26), std::string(24, 'x') + "░░");
+}
+
+// The frame encoder skips screen rows whose stamps it noted, so every way a view writes
+// renews the stamps of the rows it writes, a write of what is there already included,
+// and leaves the other rows' alone.
+TEST_F(Drawing, EveryWriteRenewsTheStampsOfTheScreenRowsItWrites) {
+  start();
+  auto* view = new Probe(TRect(2, 2, 12, 6), 'v', 0x1E);  // screen rows 3 to 6
+  view->state |= sfShadow;                                // and its shadow on row 7
+  desktop->insert(view);
+  TDrawBuffer b;
+  b.moveChar(0, 'w', 0x1E, 10);
+  const platform::Cell cells[] = {platform::makeCell('a', 0x1E), platform::makeCell('b', 0x1E)};
+  const struct {
+    const char* name;
+    std::function<void()> write;
+    int top, bottom;  // the screen rows it writes
+  } cases[] = {
+      {"writeBuf from cells", [&] { view->writeBuf(1, 1, 2, 1, cells); }, 4, 4},
+      {"writeBuf from a draw buffer", [&] { view->writeBuf(0, 0, 10, 2, b); }, 3, 4},
+      {"writeLine", [&] { view->writeLine(0, 1, 10, 3, b); }, 4, 6},
+      {"writeChar", [&] { view->writeChar(3, 2, 'c', 1, 4); }, 5, 5},
+      {"writeChar of what is there", [&] { view->writeChar(0, 3, 'v', 1, 10); }, 6, 6},
+      {"writeStr", [&] { view->writeStr(0, 0, "str", 1); }, 3, 3},
+      {"drawView, with the shadow", [&] { view->drawView(); }, 3, 7},
+  };
+  platform::ScreenBuffer& screen = host.screen();
+  for (const auto& c : cases) {
+    std::vector<platform::ScreenBuffer::Stamp> before;
+    for (int y = 0; y < screen.height(); ++y) before.push_back(screen.stamp(y));
+    c.write();
+    for (int y = 0; y < screen.height(); ++y)
+      EXPECT_EQ(screen.stamp(y) != before[static_cast<size_t>(y)], y >= c.top && y <= c.bottom)
+          << c.name << ", row " << y;
+  }
 }
 
 TEST_F(Drawing, LockedGroupDrawsOnceAtItsLastUnlock) {

@@ -31,12 +31,13 @@ class Listener : public TView {
 class ScrollBars : public quilltest::ScreenTest {
  protected:
   // A group at screen (10, 3) holding the bar and a listener for its broadcasts.
-  TScrollBar* place(const TRect& bounds) {
+  template <class Bar = TScrollBar>
+  Bar* place(const TRect& bounds) {
     start();
     group = new TGroup(TRect(10, 2, 50, 20));
     listener = new Listener;
     group->insert(listener);
-    auto* bar = new TScrollBar(bounds);
+    auto* bar = new Bar(bounds);
     group->insert(bar);
     desktop->insert(group);
     return bar;
@@ -80,6 +81,46 @@ TEST_F(ScrollBars, SetParamsClampsAndBroadcastsOnlyWhenTheValueChanges) {
   EXPECT_EQ(bar->arStep, 2);
   bar->setValue(100);
   EXPECT_EQ(bar->value, 8);
+}
+
+// A bar that counts its draws.
+class CountingBar : public TScrollBar {
+ public:
+  using TScrollBar::TScrollBar;
+  void draw() override {
+    ++draws;
+    TScrollBar::draw();
+  }
+  int draws = 0;
+};
+
+// A bar of 12 cells has 10 places for its thumb. It redraws when the thumb moves, and
+// only then: what it shows stays what a fresh drawing shows.
+TEST_F(ScrollBars, RedrawsOnlyWhenTheThumbMoves) {
+  auto* bar = place<CountingBar>(TRect(0, 0, 1, 12));
+  const struct {
+    int value, min, max;
+    bool draws;
+    const char* heard;
+  } steps[] = {
+      {0, 0, 900, false, ""},         // the thumb stays at the top
+      {40, 0, 900, false, "v40 "},    // a new value, the same place
+      {60, 0, 900, true, "v60 "},     // the next place
+      {60, 0, 901, false, ""},        // a new range, the same place
+      {60, 0, 60, true, ""},          // a range that puts the value at the end
+      {900, 0, 900, false, "v900 "},  // another value at the end
+      {900, 0, 0, true, "v0 "},       // no range: the thumb at the top
+  };
+  for (const auto& step : steps) {
+    bar->draws = 0;
+    listener->heard.clear();
+    bar->setParams(step.value, step.min, step.max, 1, 1);
+    EXPECT_EQ(bar->draws > 0, step.draws) << step.value << " of " << step.min << "-" << step.max;
+    EXPECT_EQ(listener->heard, step.heard) << step.value << " of " << step.min << "-" << step.max;
+    const std::string shown = column(10, 3, 12);
+    bar->drawView();
+    EXPECT_EQ(column(10, 3, 12), shown) << step.value << " of " << step.min << "-" << step.max;
+  }
 }
 
 TEST_F(ScrollBars, DrawArrowsPageAndThumbInBothDirections) {

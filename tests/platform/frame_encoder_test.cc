@@ -13,6 +13,8 @@
 #include "platform/cp437.h"
 #include "platform/cursor_motion.h"
 #include "platform/encoder_sink.h"
+#include "platform/scroll_planner.h"
+#include "platform/scroll_writer.h"
 #include "platform/sgr_writer.h"
 #include "support/counting/allocation_count.h"
 #include "support/platform/terminal_model.h"
@@ -715,6 +717,21 @@ TEST(FrameEncoder, TheCountedCostOfEveryChangeOfStyleIsItsBytes) {
   }
 }
 
+// The keys of a run of cells, taken together, are those of each cell alone: every
+// cell in every mode.
+TEST(FrameEncoder, TheKeysOfARunAreTheKeysOfItsCells) {
+  using namespace encoding;
+  for (ColorMode mode : {ColorMode::Ansi16, ColorMode::TrueColor, ColorMode::Mono}) {
+    const SgrWriter sgr(mode);
+    std::vector<Cell> cells(0x10000);
+    for (size_t c = 0; c < cells.size(); ++c) cells[c] = static_cast<Cell>(c);
+    std::vector<Key> keys(cells.size());
+    sgr.keysOf(cells.data(), keys.data(), static_cast<int>(cells.size()));
+    for (size_t c = 0; c < cells.size(); ++c)
+      ASSERT_EQ(keys[c], sgr.keyOf(cells[c])) << "cell " << c << " in mode " << static_cast<int>(mode);
+  }
+}
+
 struct EncoderSetup {
   ColorMode mode;
   bool bce;
@@ -753,6 +770,119 @@ TEST_P(EncoderAgainstTerminal, EveryFrameShowsExactlyAndARepeatSendsNothing) {
       }
     }
   }
+}
+
+// The encoder skips the rows whose stamps are those it noted. Over random frames,
+// written through every writing access of the buffer, it sends the bytes that a full
+// comparison of every row sends: those of an encoder given a copy of each frame, a
+// buffer it never saw, whose stamps it cannot go by.
+TEST_P(EncoderAgainstTerminal, SkippingRowsByTheirStampsSendsWhatComparingEveryRowSends) {
+  const EncoderSetup s = GetParam();
+  const EncoderOptions options{s.mode, s.bce, s.linuxConsole, s.terminalLarger};
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    const int w = seed % 2 ? 12 : 30, h = seed % 3 ? 7 : 14;
+    FrameMaker maker(w, h, seed + 100);
+    ScreenBuffer& f = maker.frame;
+    FrameEncoder stamped(options), compared(options);
+    for (int i = 0; i < 3000; ++i) {
+      maker.step();
+      const int x = maker.pick(w), y = maker.pick(h);
+      switch (maker.pick(12)) {
+        case 0: f.row(y)[x] = makeCell(maker.glyph(), maker.attr()); break;
+        case 1: f.at(x, y) = f.at(x, y); break;  // a write of what was there
+        case 2: f.clear(makeCell(' ', maker.attr())); break;
+        case 3:
+          if (maker.pick(10) == 0) f.resize(w, h);
+          break;
+        default: break;
+      }
+      const ScreenBuffer copy = f;
+      const std::string bytes = stamped.encode(f);
+      ASSERT_EQ(escaped(bytes), escaped(compared.encode(copy))) << "seed " << seed << " frame " << i;
+      if (i % 500 == 499) {  // a repaint forgets the stamps noted
+        stamped.invalidate();
+        compared.invalidate();
+      }
+    }
+  }
+}
+
+// Scroll plans between random frames, from pens and scroll regions of every kind: the
+// cost a plan is counted at is the bytes the scroll writer sends for it, appended or
+// counted, and those bytes leave the pen and the region as the writer says.
+TEST_P(EncoderAgainstTerminal, EveryScrollPlanCostsTheBytesWrittenForIt) {
+  using namespace encoding;
+  const EncoderSetup s = GetParam();
+  const SgrWriter sgr(s.mode);
+  const ScrollWriter writer(sgr, s.linuxConsole, s.terminalLarger);
+  int plans = 0;
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    const int w = seed % 2 ? 12 : 30, h = seed % 3 ? 7 : 14;
+    FrameMaker maker(w, h, seed + 200);
+    ScrollPlanner planner;
+    for (int i = 0; i < 1500; ++i) {
+      auto keysOf = [&](const ScreenBuffer& f) {
+        std::vector<Key> keys;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) keys.push_back(sgr.keyOf(f.at(x, y)));
+        return keys;
+      };
+      ShownScreen shown;
+      shown.forget(w, h);
+      const std::vector<Key> old = keysOf(maker.frame);
+      for (int y = 0; y < h; ++y)
+        shown.showRow(y, &old[static_cast<size_t>(y) * w], hashRow(&old[static_cast<size_t>(y) * w], w));
+      if (maker.pick(3) == 0) {
+        shown.marginTop = maker.pick(h);
+        shown.marginBottom = shown.marginTop + maker.pick(h - shown.marginTop);
+      }
+      shown.pen = {maker.pick(w + 1) - 1, maker.pick(h + 1) - 1,
+                   maker.pick(4) ? sgr.styleOf(maker.attr()) : -1};
+      {  // a band of whole rows moves, the rows it brings in blank or new
+        const int top = maker.pick(h), bottom = top + maker.pick(h - top);
+        const int n = 1 + maker.pick(std::max(1, bottom - top));
+        const ScreenBuffer before = maker.frame;
+        const bool up = maker.pick(2);
+        const uint8_t fill = maker.attr();
+        for (int y = top; y <= bottom; ++y) {
+          const int from = up ? y + n : y - n;
+          if (from >= top && from <= bottom)
+            std::copy(before.row(from), before.row(from) + w, maker.frame.row(y));
+          else if (maker.pick(2))
+            maker.randomRow(y);
+          else
+            std::fill(maker.frame.row(y), maker.frame.row(y) + w, makeCell(' ', fill));
+        }
+      }
+      if (maker.pick(2)) maker.step();
+      const std::vector<Key> keys = keysOf(maker.frame);
+      std::vector<char> changed(static_cast<size_t>(h));
+      for (int y = 0; y < h; ++y)
+        changed[static_cast<size_t>(y)] = !sameKeys(&keys[static_cast<size_t>(y) * w], shown.row(y), w);
+      planner.startFrame(w, h);
+      const auto plan = planner.plan({maker.frame, keys.data(), changed.data()}, shown, writer,
+                                     s.bce && s.mode != ColorMode::Mono);
+      if (!plan) continue;
+      ++plans;
+      std::string bytes;
+      AppendSink out(bytes);
+      TerminalState written = shown;
+      writer.write(out, written, *plan);
+      CountSink count;
+      TerminalState counted = shown;
+      writer.write(count, counted, *plan);
+      const std::string where =
+          "seed " + std::to_string(seed) + " frame " + std::to_string(i) + ": " + escaped(bytes);
+      ASSERT_EQ(static_cast<long>(bytes.size()), plan->cost) << where;
+      ASSERT_EQ(count.count(), bytes.size()) << where;
+      ASSERT_EQ(counted.pen.x, written.pen.x) << where;
+      ASSERT_EQ(counted.pen.y, written.pen.y) << where;
+      ASSERT_EQ(counted.pen.sgr, written.pen.sgr) << where;
+      ASSERT_EQ(counted.margins().top, plan->top) << where;
+      ASSERT_EQ(counted.margins().bottom, plan->bottom) << where;
+    }
+  }
+  EXPECT_GT(plans, 300);  // enough plans of every kind to be checked
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EncoderAgainstTerminal,
