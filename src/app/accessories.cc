@@ -7,6 +7,7 @@
 #include "editors/editor.h"
 #include "editors/terminalclip.h"
 #include "framework/desktop.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -48,9 +49,15 @@ void TEditorApp::copyToClipboard(std::string_view text) {
   // The clipboard's content is its selected text; the terminal's clipboard gets it too.
   if (!clipboard) return;
   insertInto(*clipboard, text, true);
-  copyToTerminalClipboard(text, false);
+  copyToTerminalClipboard(text, clipboard->isUtf8());
 }
 
 void TEditorApp::typeIntoEditor(char c) {
-  if (TEditor* editor = topmostEditor()) insertInto(*editor, std::string_view(&c, 1), false);
+  TEditor* editor = topmostEditor();
+  if (!editor) return;
+  // The chart's character is code page 437: a UTF-8 text gets the character it is.
+  if (editor->isUtf8())
+    insertInto(*editor, platform::cp437TextToUtf8(std::string_view(&c, 1)), false);
+  else
+    insertInto(*editor, std::string_view(&c, 1), false);
 }

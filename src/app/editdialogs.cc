@@ -1,5 +1,7 @@
 #include "app/editdialogs.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +93,16 @@ uint16_t doEditDialog(int dialog, void* info) {
       return messageBox("The text is in Quill's clipboard only: the terminal's clipboard takes up to 100 KB.",
                         mfInformation | mfOKButton);
     case edTooLarge: return messageBox("File %s is too large to edit.", errorBox, {name()});
+    case edNotInCodePage: {
+      const auto& refused = *static_cast<const TRefusedChars*>(info);
+      if (refused.count == 1)
+        return messageBox("%s is not in code page 437, the character set of this text, and was left out.",
+                          errorBox, {refused.first});
+      return messageBox(
+          "%s and %d more characters are not in code page 437, the character set of this text, and were left "
+          "out.",
+          errorBox, {refused.first, static_cast<int32_t>(std::min<size_t>(refused.count - 1, INT32_MAX))});
+    }
     default: return cmCancel;
   }
 }

@@ -50,6 +50,15 @@ inline constexpr int edClipboardTooLarge = 16;  // nullptr
 // The file is larger than a text may be (maxTextSize), or than memory can take; it is
 // refused before it is read.
 inline constexpr int edTooLarge = 17;  // the file name
+// Characters typed, pasted or copied into a code page 437 text that have no form in
+// that code page were left out (the bell has rung); the rest went in.
+inline constexpr int edNotInCodePage = 18;  // a TRefusedChars
+
+// The characters left out: the first of them, in UTF-8, and how many there were.
+struct TRefusedChars {
+  std::string_view first;
+  size_t count = 0;
+};
 
 // Answers cmCancel to everything.
 uint16_t defEditorDialog(int dialog, void* info);
@@ -67,15 +76,19 @@ inline constexpr uint16_t efBackupFiles = 0x0100;
 // Search and save options; prompting on replace and backups are on at start.
 extern uint16_t editorFlags;
 
-// A string of up to 80 characters laid out as an input line's data: the length byte,
-// then 80 character bytes. assign cuts longer text.
+// A string of up to 80 bytes (UTF-8) laid out as an input line's data: the length
+// byte, then 80 character bytes. assign cuts longer text.
 struct TSearchStr {
   uint8_t length = 0;
   char text[80] = {};
 
   std::string_view view() const { return std::string_view(text, length <= 80 ? length : 80); }
+  // A longer text is cut between whole UTF-8 characters.
   void assign(std::string_view s) {
-    length = static_cast<uint8_t>(s.size() < 80 ? s.size() : 80);
+    size_t n = s.size() < 80 ? s.size() : 80;
+    if (n < s.size())
+      while (n > 0 && (static_cast<uint8_t>(s[n]) & 0xC0) == 0x80) --n;
+    length = static_cast<uint8_t>(n);
     std::memcpy(text, s.data(), length);
   }
 };

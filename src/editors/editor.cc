@@ -9,6 +9,10 @@
 #include "editors/lineends.h"
 #include "editors/terminalclip.h"
 #include "framework/memory.h"
+#include "platform/cp437.h"
+#include "platform/platform.h"
+#include "platform/textcells.h"
+#include "platform/unicode.h"
 
 std::bitset<256> wordChars = [] {
   std::bitset<256> s;
@@ -26,7 +30,10 @@ namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 
-bool isWordChar(char c) { return wordChars[static_cast<uint8_t>(c)]; }
+// How far back a step looks for a place where a character surely begins before it
+// finds the character it steps over forwards from there: a line of wide characters or
+// flags has no ASCII in it, and no step may cost the length of a long line.
+constexpr TextPos backScan = 256;
 
 // Runs of a long scan or move go a block at a time, so that each block is counted while
 // it is still in the cache.
@@ -190,6 +197,7 @@ TextPos TEditor::lineStart(TextPos p) const {
 
 TextPos TEditor::nextChar(TextPos p) const {
   if (p >= bufLen) return bufLen;
+  if (isUtf8()) return p + platform::nextCluster(bytesFrom(p)).length;
   const TextPos q = p + 1;
   if (q == bufLen) return q;
   if (bufChar(p) == CR && bufChar(q) == LF) return q + 1;
@@ -200,28 +208,81 @@ TextPos TEditor::prevChar(TextPos p) const {
   p = std::min(p, bufLen);
   if (p <= 1) return 0;
   const TextPos q = p - 1;
-  if (bufChar(q - 1) == CR && bufChar(q) == LF) return q - 1;
-  return q;
+  const auto before = static_cast<uint8_t>(bufChar(q));
+  if (before == LF) return bufChar(q - 1) == CR ? q - 1 : q;
+  // ASCII after ASCII is a character of its own (and so is anything after the gap).
+  if (!isUtf8() || (before < 0x80 && static_cast<uint8_t>(bufChar(q - 1)) < 0x80) || q == curPtr) return q;
+  // Back to a place where a character surely begins: the start, the gap, an ASCII byte
+  // after another (not CR LF), a line break; then forwards over the characters.
+  const TextPos floor = p > curPtr ? curPtr : 0;
+  const TextPos farthest = q - floor > backScan ? q - backScan : floor;
+  TextPos start = q;
+  for (;; --start) {
+    if (start == floor) break;
+    const auto a = static_cast<uint8_t>(bufChar(start - 1));
+    const auto b = static_cast<uint8_t>(bufChar(start));
+    if (a == LF || (a == CR && b != LF) || (a < 0x80 && b < 0x80 && !(a == CR && b == LF))) break;
+    if (start == farthest) {
+      // None so near: the first UTF-8 sequence from there.
+      while (start < q && (static_cast<uint8_t>(bufChar(start)) & 0xC0) == 0x80) ++start;
+      break;
+    }
+  }
+  for (;;) {
+    const TextPos after = start + platform::nextCluster(bytesFrom(start)).length;
+    if (after >= p) return start;
+    start = after;
+  }
+}
+
+void TEditor::detectEncoding() {
+  const bool utf8 = platform::isValidUtf8(std::string_view(buffer, curPtr)) &&
+                    platform::isValidUtf8(std::string_view(buffer + curPtr + gapLen, bufLen - curPtr));
+  encoding = utf8 ? Encoding::Utf8 : Encoding::Cp437;
+}
+
+bool TEditor::isCharStart(TextPos p) const { return p == 0 || p >= bufLen || nextChar(prevChar(p)) == p; }
+
+bool TEditor::isWordChar(TextPos p) const {
+  const auto b = static_cast<uint8_t>(bufChar(p));
+  if (b < 0x80 || !isUtf8()) return wordChars[b];
+  const platform::Utf8Char c = platform::decodeUtf8(bytesFrom(p));
+  return c.valid && platform::isLetterOrDigit(c.ch);
 }
 
 TextPos TEditor::nextWord(TextPos p) const {
-  while (p < bufLen && isWordChar(bufChar(p))) p = nextChar(p);
-  while (p < bufLen && !isWordChar(bufChar(p))) p = nextChar(p);
+  while (p < bufLen && isWordChar(p)) p = nextChar(p);
+  while (p < bufLen && !isWordChar(p)) p = nextChar(p);
   return std::min(p, bufLen);
 }
 
 TextPos TEditor::prevWord(TextPos p) const {
   p = std::min(p, bufLen);
-  while (p > 0 && !isWordChar(bufChar(prevChar(p)))) p = prevChar(p);
-  while (p > 0 && isWordChar(bufChar(prevChar(p)))) p = prevChar(p);
+  while (p > 0 && !isWordChar(prevChar(p))) p = prevChar(p);
+  while (p > 0 && isWordChar(prevChar(p))) p = prevChar(p);
   return p;
 }
 
 int TEditor::charPos(TextPos p, TextPos target) const {
   target = std::min(target, bufLen);
   int column = 0;
-  auto advance = [&column](const char* from, const char* to) {
-    for (; from < to; ++from) column = *from == '\t' ? (column | 7) + 1 : column + 1;
+  const bool utf8 = isUtf8();
+  auto advance = [&column, utf8](const char* from, const char* to) {
+    while (from < to) {
+      const auto b = static_cast<uint8_t>(*from);
+      if (b == '\t') {
+        column = (column | 7) + 1;
+        ++from;
+      } else if (!utf8 || (b < 0x80 && (from + 1 == to || static_cast<uint8_t>(from[1]) < 0x80))) {
+        ++column;
+        ++from;
+      } else {
+        const platform::TextCluster c =
+            platform::nextCluster(std::string_view(from, static_cast<size_t>(to - from)));
+        column += c.width;
+        from += c.length;
+      }
+    }
   };
   if (p < curPtr) advance(buffer + p, buffer + std::min(target, curPtr));
   const TextPos back = std::max(p, curPtr);
@@ -234,12 +295,23 @@ TextPos TEditor::charPtr(TextPos p, int target) const {
   if (target <= 0) return p;
   int column = 0;
   while (column < target && p < bufLen) {
-    char c = bufChar(p);
+    const auto c = static_cast<uint8_t>(bufChar(p));
     if (c == CR) break;
-    column = c == '\t' ? (column | 7) + 1 : column + 1;
-    ++p;
+    int after = column + 1;
+    TextPos length = 1;
+    if (c == '\t') {
+      after = (column | 7) + 1;
+    } else if (isUtf8() && (c >= 0x80 || (p + 1 < bufLen && static_cast<uint8_t>(bufChar(p + 1)) >= 0x80))) {
+      const platform::TextCluster cluster = platform::nextCluster(bytesFrom(p));
+      after = column + cluster.width;
+      length = cluster.length;
+    }
+    // A tab or a wide character that passes the target: the target is its position.
+    if (after > target) return p;
+    column = after;
+    p += length;
   }
-  return column > target ? p - 1 : p;
+  return p;
 }
 
 TextPos TEditor::lineMove(TextPos p, int count) const {
@@ -432,16 +504,35 @@ bool TEditor::insertCore(char* const& p, TextPos offset, TextPos length, bool al
 }
 
 bool TEditor::mendSplitLineBreak(bool recording, bool selectText) {
-  if (curPtr == 0 || curPtr >= bufLen || buffer[curPtr - 1] != CR || buffer[curPtr + gapLen] != LF)
-    return false;
-  // The LF crosses the gap. Its old byte becomes the gap's last one, right behind the
-  // undo store, so the store grows by that LF and the run counts it as inserted: undo
-  // then takes the LF away and puts it back with the rest.
-  buffer[curPtr] = LF;
-  ++curPtr;
-  if (recording && delCount < gapLen) {
-    ++delCount;
-    ++insCount;
+  if (curPtr == 0 || curPtr >= bufLen) return false;
+  const auto before = static_cast<uint8_t>(buffer[curPtr - 1]);
+  const auto after = static_cast<uint8_t>(buffer[curPtr + gapLen]);
+  TextPos n = 0;
+  if (!isUtf8()) {
+    if (before == CR && after == LF) n = 1;
+  } else if (after == LF || after >= 0x80 || before >= 0x80) {
+    // Only an LF or a byte above ASCII can go on a character. The character before
+    // the cursor and what follows it, put side by side across the gap: the first
+    // character there ends where the cursor must be.
+    const TextPos start = prevChar(curPtr);
+    char joined[256];
+    const size_t front = curPtr - start, back = std::min<size_t>(bufLen - curPtr, 64);
+    if (front + back <= sizeof joined) {
+      std::memcpy(joined, buffer + start, front);
+      std::memcpy(joined + front, buffer + curPtr + gapLen, back);
+      const size_t length = platform::nextCluster(std::string_view(joined, front + back)).length;
+      if (length > front) n = static_cast<TextPos>(length - front);
+    }
+  }
+  if (n == 0) return false;
+  // The rest of the character crosses the gap. Its old bytes become the gap's last ones,
+  // right behind the undo store, so the store grows by them and the run counts them as
+  // inserted: undo then takes them away and puts them back with the rest.
+  std::memmove(buffer + curPtr, buffer + curPtr + gapLen, n);
+  curPtr += n;
+  if (recording && delCount + n <= gapLen) {
+    delCount += n;
+    insCount += n;
   } else {
     delCount = insCount = 0;
   }
@@ -456,9 +547,33 @@ bool TEditor::insertText(const void* text, TextPos length, bool selectText) {
   return insertBuffer(p, 0, length, canUndo, selectText);
 }
 
+bool TEditor::insertUtf8(std::string_view text, bool selectText) {
+  if (isUtf8()) return insertText(text.data(), static_cast<TextPos>(text.size()), selectText);
+  const platform::Cp437Conversion converted = platform::utf8TextToCp437(text);
+  bool inserted = true;
+  if (!converted.bytes.empty() || converted.refused == 0)
+    inserted = insertText(converted.bytes.data(), static_cast<TextPos>(converted.bytes.size()), selectText);
+  if (converted.refused > 0) tellRefused(converted.firstRefused, converted.refused);
+  return inserted && !converted.bytes.empty();
+}
+
 bool TEditor::insertFrom(TEditor* editor) {
-  return insertBuffer(editor->buffer, editor->bufPtr(editor->selStart), editor->selEnd - editor->selStart,
-                      canUndo, isClipboard());
+  const TextPos length = editor->selEnd - editor->selStart;
+  if (editor->encoding == encoding)
+    return insertBuffer(editor->buffer, editor->bufPtr(editor->selStart), length, canUndo, isClipboard());
+  // Between the kinds each character keeps its meaning.
+  const std::string_view selected(editor->buffer + editor->bufPtr(editor->selStart), length);
+  if (isUtf8()) {
+    const std::string text = platform::cp437TextToUtf8(selected);
+    return insertText(text.data(), static_cast<TextPos>(text.size()), isClipboard());
+  }
+  return insertUtf8(selected, isClipboard());
+}
+
+void TEditor::tellRefused(std::string_view first, size_t count) {
+  if (platform::hasHost()) platform::host().bell();
+  TRefusedChars refused{first, count};
+  editorDialog(edNotInCodePage, &refused);
 }
 
 void TEditor::deleteSelect() { insertText(nullptr, 0, false); }
@@ -486,10 +601,10 @@ void TEditor::deleteRange(TextPos startPtr, TextPos endPtr, bool delSelect) {
   insertCore(none, 0, 0, canUndo, false, false);
   if (mendSplitLineBreak(canUndo, false)) {
     drawLine = curPos.y;
-    drawPtr = curPtr;
-    curPos.x = 0;
+    drawPtr = lineStart(curPtr);
+    curPos.x = charPos(drawPtr, curPtr);
     setBufSize(bufLen + delCount);
-    update(ufUpdate);
+    update(ufLine);
   }
 }
 
@@ -521,9 +636,9 @@ void TEditor::undo() {
 bool TEditor::clipCopy() {
   if (!clipboard || clipboard == this) return false;
   bool result = clipboard->insertFrom(this);
-  // The terminal's clipboard gets it too, in UTF-8: the texts hold code page 437.
+  // The terminal's clipboard gets it too, in UTF-8.
   const std::string_view copied(buffer + bufPtr(selStart), selEnd - selStart);
-  if (result && !copyToTerminalClipboard(copied, false)) editorDialog(edClipboardTooLarge, nullptr);
+  if (result && !copyToTerminalClipboard(copied, isUtf8())) editorDialog(edClipboardTooLarge, nullptr);
   selecting = false;
   update(ufUpdate);
   return result;

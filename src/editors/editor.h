@@ -21,6 +21,16 @@
 // A line ends at a CR; CR LF is one line break of two characters, and an LF alone is
 // an ordinary character. Tabs stop every 8 columns.
 //
+// A text has an encoding, decided when it is loaded and never changed by an edit. In a
+// UTF-8 text (every new text, the clipboard, a memo, a file whose bytes are UTF-8) a
+// character is a grapheme cluster: a UTF-8 character with the marks that follow it, an
+// emoji sequence, a flag, CR LF; a byte that is no part of a UTF-8 character is one of
+// its own. Every step and every edit goes by whole characters, so the cursor, the
+// selection's ends and the gap always stand between two (an edit that joins two, say a
+// mark brought next to a letter, takes the cursor past the whole), and columns are
+// display cells: a wide character takes two, a mark none. A code page 437 text (any
+// other file) is one byte a character, as it always was.
+//
 // Every change of the text goes through insertBuffer. Screen work is collected in
 // updateFlags and done once by the outermost unlock.
 //
@@ -30,8 +40,10 @@
 // doneBuffer calls releaseBuffer() from its own destructor. The load constructors
 // (editorstreams.h) follow the same rule.
 
+#include <algorithm>
 #include <bitset>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "editors/commands.h"
@@ -55,7 +67,9 @@ using PEditBuffer = char*;
 // The columns over which an editor scrolls horizontally.
 inline constexpr int maxLineLength = 256;
 
-// The characters that make up words: digits, letters and the underscore.
+// The characters that make up words: digits, letters and the underscore. In a UTF-8
+// text it holds for the characters below 128, and the letters and digits of every
+// script are word characters too.
 extern std::bitset<256> wordChars;
 
 class TEditor;
@@ -84,6 +98,13 @@ class TEditor : public TView {
   virtual bool setBufSize(TextPos newSize);
   bool valid(uint16_t command) override;
 
+  // --- The text's encoding.
+  enum class Encoding : uint8_t { Utf8, Cp437 };
+  bool isUtf8() const { return encoding == Encoding::Utf8; }
+  // Takes the encoding that loading gives the text it holds: UTF-8 when its bytes are,
+  // code page 437 otherwise.
+  void detectEncoding();
+
   // --- Reading the text (no side effects).
   char bufChar(TextPos p) const { return buffer[bufPtr(p)]; }
   TextPos bufPtr(TextPos p) const { return p < curPtr ? p : p + gapLen; }
@@ -95,9 +116,14 @@ class TEditor : public TView {
   TextPos prevLine(TextPos p) const { return lineStart(prevChar(p)); }
   TextPos nextWord(TextPos p) const;
   TextPos prevWord(TextPos p) const;
-  // The column of target in the line that starts at p.
+  // Whether p stands between two characters (or at an end of the text).
+  bool isCharStart(TextPos p) const;
+  // Whether the character at p (p < bufLen) is a word character.
+  bool isWordChar(TextPos p) const;
+  // The column of target in the line that starts at p: display cells in a UTF-8 text.
   int charPos(TextPos p, TextPos target) const;
-  // The position at column target of the line that starts at p, or the line's end.
+  // The position at column target of the line that starts at p, or the line's end; a
+  // column inside a tab or a wide character gives the position before it.
   TextPos charPtr(TextPos p, int target) const;
   // The position count lines away from p (negative: up), in p's column if possible.
   TextPos lineMove(TextPos p, int count) const;
@@ -116,6 +142,11 @@ class TEditor : public TView {
   // False, with nothing changed, when the buffer cannot hold the result.
   bool insertBuffer(char* const& p, TextPos offset, TextPos length, bool allowUndo, bool selectText);
   bool insertText(const void* text, TextPos length, bool selectText);
+  // UTF-8 text as this text's own: as it is into a UTF-8 text, into a code page 437 one
+  // what has a form there; the characters without one are left out, and the user hears
+  // the bell and is told (edNotInCodePage). False when nothing could go in.
+  bool insertUtf8(std::string_view text, bool selectText);
+  // The selection of editor, converted to this text's encoding as insertUtf8 does.
   virtual bool insertFrom(TEditor* editor);
   void deleteSelect();
   void deleteRange(TextPos startPtr, TextPos endPtr, bool delSelect);
@@ -196,6 +227,7 @@ class TEditor : public TView {
   uint8_t lockCount = 0;
   uint8_t updateFlags = 0;
   int keyState = 0;
+  Encoding encoding = Encoding::Utf8;
 
  protected:
   struct DeferredBuffer {};
@@ -230,11 +262,22 @@ class TEditor : public TView {
   // that fits the place.
   static size_t scan(const char* block, size_t size, std::string_view pattern, Place place);
   static size_t iScan(const char* block, size_t size, std::string_view pattern, Place place);
+  // The scan of a UTF-8 text, the block being the text from the cursor on: matches
+  // between whole characters only; without regard to case, every script's letters
+  // folded; as whole words, by the word characters of every script. length is the
+  // match's length in the text's bytes.
+  size_t utf8Scan(const char* block, size_t count, std::string_view pattern, bool folded, bool wholeWord,
+                  size_t& length) const;
+
+  // replaceStr in place of the selected match, as this text's bytes; a replacement
+  // with characters that have no form in a code page 437 text is refused (and told).
+  bool insertReplacement();
 
   // The paths of handleEvent. Pasted text lands as it was: it never runs key commands
   // or ends a prefix's second key, a line break gets no indentation, and nothing is
-  // typed over; answers whether ch went in.
-  bool insertPasted(uint8_t ch);
+  // typed over; answers whether ch was taken. In a code page 437 text the characters
+  // of a paste that have no form there are told about once, when the paste ends.
+  bool insertPasted(char32_t ch, bool pasteEnds);
   // Places the cursor at the mouse press (whole lines after a double click) and, while
   // the button is held, extends the selection to the mouse; a repeat outside the view
   // scrolls it a line or column that way.
@@ -245,10 +288,28 @@ class TEditor : public TView {
   void checkScrollBar(const TEvent& event, TScrollBar* p, int& d);
   // The line break, with the leading blanks of the line before it when indent is set.
   void insertLineBreak(bool indent);
-  void typeChar(uint8_t ch, bool overType, bool centerCursor);
+  void typeChar(char32_t ch, bool overType, bool centerCursor);
+  // The character as bytes of this text, or nothing when it has no form in it.
+  bool charBytes(char32_t ch, std::string& bytes) const;
+  // Rings the bell and tells the user of characters left out of a code page 437 text;
+  // tellPasteRefusals does so for those of the last paste, if any.
+  void tellRefused(std::string_view first, size_t count);
+  void tellPasteRefusals();
+  // The contiguous bytes from p up to the gap or the end of the text: a character at p
+  // lies whole in them.
+  std::string_view bytesFrom(TextPos p) const {
+    return p < curPtr ? std::string_view(buffer + p, curPtr - p)
+                      : std::string_view(buffer + p + gapLen, bufLen - std::min(p, bufLen));
+  }
   bool insertCore(char* const& p, TextPos offset, TextPos length, bool allowUndo, bool selectText,
                   bool mendLineBreak);
-  // When an edit left the cursor between a CR and the LF after it, moves it past the
-  // LF, keeping the undo run whole while it records (recording) and there is room.
+  // When an edit left the cursor inside a character (between a CR and the LF after it,
+  // or in a UTF-8 text before a mark that now joins the character before it), moves it
+  // past the rest of that character, keeping the undo run whole while it records
+  // (recording) and there is room.
   bool mendSplitLineBreak(bool recording, bool selectText);
+
+  // Characters of a paste refused so far, told about when the paste ends.
+  std::string refusedFirst;
+  size_t refusedCount = 0;
 };

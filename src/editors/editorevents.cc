@@ -5,7 +5,9 @@
 #include "editors/editor.h"
 #include "editors/keymaps.h"
 #include "framework/scrollbar.h"
+#include "platform/cp437.h"
 #include "platform/keycodes.h"
+#include "platform/unicode.h"
 
 namespace {
 
@@ -13,7 +15,7 @@ namespace {
 constexpr int wheelLines = 3;
 
 // A character that goes into the text as it is typed.
-bool typedChar(uint8_t ch) { return ch == '\t' || ch >= 32; }
+bool typedChar(char32_t ch) { return ch == '\t' || ch >= 32; }
 
 // An editor command and what it does; selectMode is smExtend when Shift is held or a
 // block is being marked.
@@ -106,14 +108,35 @@ TextPos TEditor::getMousePtr(TPoint mouse) {
   return charPtr(lineMove(drawPtr, m.y + delta.y - drawLine), m.x + delta.x);
 }
 
-void TEditor::typeChar(uint8_t ch, bool overType, bool centerCursor) {
+bool TEditor::charBytes(char32_t ch, std::string& bytes) const {
+  bytes.clear();
+  if (ch < 0x80) {
+    bytes += static_cast<char>(ch);
+  } else if (isUtf8()) {
+    platform::appendUtf8(bytes, ch);
+  } else if (const std::optional<uint8_t> byte = platform::unicodeToCp437(ch)) {
+    bytes += static_cast<char>(*byte);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TEditor::typeChar(char32_t ch, bool overType, bool centerCursor) {
+  std::string bytes;
+  if (!charBytes(ch, bytes)) {
+    bytes.clear();
+    platform::appendUtf8(bytes, ch);
+    tellRefused(bytes, 1);
+    return;
+  }
   lock();
   // In overwrite mode the character under the cursor becomes the selection to replace;
   // a line break is never overwritten. When the character does not fit, that selection
   // goes again: the next Backspace or copy must not act on a character nobody chose.
   const bool overTyping = overType && !hasSelection() && curPtr != lineEnd(curPtr);
   if (overTyping) selEnd = nextChar(curPtr);
-  if (!insertText(&ch, 1, false) && overTyping) {
+  if (!insertText(bytes.data(), static_cast<TextPos>(bytes.size()), false) && overTyping) {
     selEnd = curPtr;
     update(ufLine);
   }
@@ -124,9 +147,11 @@ void TEditor::typeChar(uint8_t ch, bool overType, bool centerCursor) {
 void TEditor::handleEvent(TEvent& event) {
   TView::handleEvent(event);
   if (event.what == evKeyDown && event.pasted) {
-    if (insertPasted(event.charCode())) clearEvent(event);
+    if (insertPasted(event.typedChar(), event.pasteEnds)) clearEvent(event);
     return;
   }
+  // A paste whose end was not marked has ended all the same.
+  tellPasteRefusals();
 
   convertEvent(event);
   const bool centerCursor = !cursorVisible();
@@ -139,8 +164,8 @@ void TEditor::handleEvent(TEvent& event) {
       scrollTo(delta.x, delta.y + wheelLines * event.wheel);
       break;
     case evKeyDown:
-      if (!typedChar(event.charCode())) return;
-      typeChar(event.charCode(), overwrite, centerCursor);
+      if (!typedChar(event.typedChar())) return;
+      typeChar(event.typedChar(), overwrite, centerCursor);
       break;
     case evCommand:
       if (!runCommand(event.command, selectMode, centerCursor)) return;
@@ -155,19 +180,35 @@ void TEditor::handleEvent(TEvent& event) {
   clearEvent(event);
 }
 
-bool TEditor::insertPasted(uint8_t ch) {
+bool TEditor::insertPasted(char32_t ch, bool pasteEnds) {
   keyState = 0;
   const bool centerCursor = !cursorVisible();
+  bool taken = true;
+  std::string bytes;
   if (ch == '\r') {
     lock();
     insertLineBreak(false);
     trackCursor(centerCursor);
     unlock();
-    return true;
+  } else if (!typedChar(ch)) {
+    taken = false;
+  } else if (charBytes(ch, bytes)) {
+    typeChar(ch, false, centerCursor);
+  } else {
+    if (refusedCount++ == 0) {
+      refusedFirst.clear();
+      platform::appendUtf8(refusedFirst, ch);
+    }
   }
-  if (!typedChar(ch)) return false;
-  typeChar(ch, false, centerCursor);
-  return true;
+  if (pasteEnds) tellPasteRefusals();
+  return taken;
+}
+
+void TEditor::tellPasteRefusals() {
+  if (refusedCount == 0) return;
+  const size_t count = refusedCount;
+  refusedCount = 0;
+  tellRefused(refusedFirst, count);
 }
 
 void TEditor::dragCursor(TEvent& event, uint8_t selectMode) {

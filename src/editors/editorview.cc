@@ -7,6 +7,7 @@
 #include "editors/editor.h"
 #include "editors/indicator.h"
 #include "framework/scrollbar.h"
+#include "platform/textcells.h"
 
 using platform::Cell;
 using platform::makeCell;
@@ -15,7 +16,8 @@ namespace {
 
 // Lays out the line from position linePtr of e's text into cells [from, width) of
 // drawBuf, colours as formatLine takes them; the cells before `from` are left as they
-// are, so that a view scrolled sideways lays out only what it shows.
+// are, so that a view scrolled sideways lays out only what it shows. A wide character
+// cut by either edge shows a blank in its half inside.
 void layOutLine(const TEditor& e, Cell* drawBuf, TextPos linePtr, int from, int width, uint16_t colors) {
   const auto normal = static_cast<uint8_t>(colors & 0xFF);
   const auto selected = static_cast<uint8_t>(colors >> 8);
@@ -25,10 +27,12 @@ void layOutLine(const TEditor& e, Cell* drawBuf, TextPos linePtr, int from, int 
     if (start < width) platform::fillCells(drawBuf + start, width - start, makeCell(' ', attr));
   };
   if (width <= 0 || from >= width) return;
+  const bool utf8 = e.isUtf8();
 
   // Four runs of the raw buffer: normal text up to the selection, selected text up to
   // the gap, selected text behind it, normal text to the end. The cursor stands at an
-  // end of the selection, so at most one of the middle runs has anything.
+  // end of the selection, so at most one of the middle runs has anything; each run
+  // begins and ends between two characters.
   struct Run {
     TextPos end;
     uint8_t attr;
@@ -45,31 +49,54 @@ void layOutLine(const TEditor& e, Cell* drawBuf, TextPos linePtr, int from, int 
     if (run.end <= pos) continue;
     const char* s = e.buffer + pos + run.shift;
     const char* end = e.buffer + run.end + run.shift;
-    // No more characters than cells are left can show, so the line's end is sought
-    // among those only; the text between tabs goes in one piece.
-    if (end - s > width - column) end = s + (width - column);
-    const auto* cr = static_cast<const char*>(std::memchr(s, '\r', static_cast<size_t>(end - s)));
-    const char* stop = cr ? cr : end;
-    while (s < stop) {
-      const auto* tab = static_cast<const char*>(std::memchr(s, '\t', static_cast<size_t>(stop - s)));
-      const int n = static_cast<int>(std::min<ptrdiff_t>((tab ? tab : stop) - s, width - column));
-      const auto high = static_cast<Cell>(run.attr << 8);
-      for (int x = std::max(column, from); x < column + n; ++x)
-        drawBuf[x] = static_cast<Cell>(high | static_cast<uint8_t>(s[x - column]));
-      column += n;
-      s += n;
+    const Cell high = Cell{run.attr} << 24;
+    while (s < end) {
+      // The bytes up to the next tab, CR or (in a UTF-8 text) one above ASCII, as
+      // many as cells are left, go in one piece: a byte, a cell.
+      const char* plain = s;
+      const char* limit = end - s > width - column ? s + (width - column) : end;
+      while (plain < limit) {
+        const auto b = static_cast<uint8_t>(*plain);
+        if (b == '\r' || b == '\t' || (utf8 && b >= 0x80)) break;
+        ++plain;
+      }
+      // In a UTF-8 text an ASCII character before a mark takes the mark with it.
+      if (utf8 && plain < end && plain > s && static_cast<uint8_t>(*plain) >= 0x80) --plain;
+      for (int x = std::max(column, from); x < column + (plain - s); ++x)
+        drawBuf[x] = platform::kCp437CellChars.chars[static_cast<uint8_t>(s[x - column])] | high;
+      column += static_cast<int>(plain - s);
+      s = plain;
       if (column >= width) return;
-      if (s == stop) break;
-      do {  // s is at a tab
-        if (column >= from) drawBuf[column] = makeCell(' ', run.attr);
-        ++column;
-      } while ((column & 7) != 0 && column < width);
-      ++s;
+      if (s == end) break;
+      const auto b = static_cast<uint8_t>(*s);
+      if (b == '\r') {
+        fill(run.attr);
+        return;
+      }
+      if (b == '\t') {
+        do {
+          if (column >= from) drawBuf[column] = makeCell(' ', run.attr);
+          ++column;
+        } while ((column & 7) != 0 && column < width);
+        ++s;
+      } else {
+        const std::string_view rest(s, static_cast<size_t>(end - s));
+        const platform::TextCluster c = platform::nextCluster(rest);
+        const Cell cell = platform::charCell(platform::cellCharOf(c, rest), run.attr);
+        if (c.width == 1) {
+          if (column >= from) drawBuf[column] = cell;
+        } else if (column + 1 >= width || column < from) {
+          // Cut by the right edge, or by the left one where the view is scrolled.
+          const int half = column < from ? column + 1 : column;
+          if (half >= from && half < width) drawBuf[half] = makeCell(' ', run.attr);
+        } else {
+          drawBuf[column] = cell;
+          drawBuf[column + 1] = platform::wideTail(cell);
+        }
+        column += c.width;
+        s += c.length;
+      }
       if (column >= width) return;
-    }
-    if (cr) {
-      fill(run.attr);
-      return;
     }
     pos = run.end;
   }

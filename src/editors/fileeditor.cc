@@ -124,6 +124,7 @@ bool TFileEditor::loadFailed(int dialog, platform::FileError reason) {
 
 bool TFileEditor::loadFile() {
   lineEnds = LineEnds::Unix;
+  encoding = Encoding::Utf8;
   diskStamp = {};
   // A loop is refused by the open below.
   if (platform::resolveLinks(fileName, diskTarget) != platform::FileError::None) diskTarget = fileName;
@@ -213,6 +214,8 @@ bool TFileEditor::readText(platform::File& file, TextPos expected) {
   setBulkFill(buffer, false);
   bufSize = capacity;
   setBufLen(length, lines);
+  // A CR put before an LF leaves UTF-8 as it was, and any other text as it was too.
+  detectEncoding();
   return true;
 }
 

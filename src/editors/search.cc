@@ -7,10 +7,15 @@
 #include <climits>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "editors/dialoghook.h"
 #include "editors/editor.h"
 #include "framework/commands.h"
+#include "platform/cp437.h"
+#include "platform/unicode.h"
 
 namespace {
 
@@ -148,6 +153,102 @@ size_t firstMatch(const uint8_t* block, size_t size, const uint8_t* pattern, siz
 
 const uint8_t* bytes(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
 
+bool isAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<uint8_t>(c) >= 0x80) return false;
+  return true;
+}
+
+// A byte that is no part of a UTF-8 character, as a character that only it matches.
+constexpr char32_t strayByte(uint8_t b) { return 0x110000 + b; }
+
+// The characters beyond ASCII whose simple case folding is another character, as pairs
+// of that folding and the character, in order: what folds to a given character. Made
+// once, from the Unicode data; the cased letters all lie below U+20000.
+const std::vector<std::pair<char32_t, char32_t>>& foldSources() {
+  static const std::vector<std::pair<char32_t, char32_t>> sources = [] {
+    std::vector<std::pair<char32_t, char32_t>> v;
+    for (char32_t c = 0x80; c < 0x20000; ++c) {
+      const char32_t f = platform::foldCase(c);
+      if (f != c) v.emplace_back(f, c);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+  }();
+  return sources;
+}
+
+// The find text of a search without regard to case in a UTF-8 text, each character
+// folded. A candidate starts with a byte that some character folding to the first one
+// starts with, and matches when each of its characters folds to the pattern's.
+class FoldedPattern {
+ public:
+  explicit FoldedPattern(std::string_view pattern) {
+    for (size_t i = 0; i < pattern.size() && count_ < std::size(chars_);) {
+      const platform::Utf8Char c = platform::decodeUtf8(pattern.substr(i));
+      chars_[count_++] = c.valid ? platform::foldCase(c.ch) : strayByte(static_cast<uint8_t>(c.ch));
+      i += c.length;
+    }
+    const auto& sources = foldSources();
+    // The bytes' own scan is enough when no character beyond ASCII folds to one of
+    // the pattern's (the Kelvin sign does to k).
+    asciiFolding = true;
+    for (size_t k = 0; k < count_ && asciiFolding; ++k) {
+      const char32_t c = chars_[k];
+      const auto it = std::lower_bound(sources.begin(), sources.end(), std::pair<char32_t, char32_t>{c, 0});
+      asciiFolding = c < 0x80 && (it == sources.end() || it->first != c);
+    }
+    if (count_ == 0) return;
+    auto lead = [this](char32_t c) {
+      std::string utf8;
+      platform::appendUtf8(utf8, c);
+      leads_[static_cast<uint8_t>(utf8[0])] = true;
+    };
+    const char32_t first = chars_[0];
+    if (first >= 0x110000) {
+      leads_[first - 0x110000] = true;
+      return;
+    }
+    lead(first);
+    if (first >= 'a' && first <= 'z') lead(first - 32);
+    for (auto it = std::lower_bound(sources.begin(), sources.end(), std::pair<char32_t, char32_t>{first, 0});
+         it != sources.end() && it->first == first; ++it)
+      lead(it->second);
+  }
+
+  bool asciiFolding = false;
+
+  // The first offset from `from` on where a match may start; size when none.
+  size_t nextCandidate(const uint8_t* block, size_t size, size_t from) const {
+    while (from < size && !leads_[block[from]]) ++from;
+    return from;
+  }
+  // The bytes of the match that starts at s (n bytes follow), or sfSearchFailed.
+  size_t matchAt(const char* s, size_t n) const {
+    size_t i = 0;
+    for (size_t k = 0; k < count_; ++k) {
+      if (i >= n) return sfSearchFailed;
+      const auto b = static_cast<uint8_t>(s[i]);
+      char32_t c;
+      if (b < 0x80) {
+        c = b >= 'A' && b <= 'Z' ? b + 32 : b;
+        ++i;
+      } else {
+        const platform::Utf8Char u = platform::decodeUtf8(std::string_view(s + i, n - i));
+        c = u.valid ? platform::foldCase(u.ch) : strayByte(b);
+        i += u.length;
+      }
+      if (c != chars_[k]) return sfSearchFailed;
+    }
+    return i;
+  }
+
+ private:
+  char32_t chars_[80] = {};
+  size_t count_ = 0;
+  bool leads_[256] = {};
+};
+
 // The replace prompt's info: the screen cell, column in the low 16 bits and row in the
 // high 16 bits of the pointer-sized value.
 void* packCell(TPoint cell) {
@@ -189,12 +290,29 @@ bool TEditor::search(std::string_view findText, uint16_t opts) {
   const TextPos pos = curPtr;
   const char* rest = buffer + bufPtr(pos);
   const TextPos count = bufLen - pos;
-  const Place place{(opts & efWholeWordsOnly) != 0, pos > 0 ? static_cast<uint8_t>(bufChar(pos - 1)) : -1};
-  const size_t offset =
-      opts & efCaseSensitive ? scan(rest, count, findText, place) : iScan(rest, count, findText, place);
+  const bool folded = !(opts & efCaseSensitive);
+  const bool wholeWord = (opts & efWholeWordsOnly) != 0;
+  size_t offset = sfSearchFailed;
+  size_t length = findText.size();
+  if (!isUtf8()) {
+    // The find text is UTF-8: in a code page 437 text it is looked for in that code
+    // page, and one without a form there is not in the text.
+    std::string converted;
+    if (!isAscii(findText)) {
+      const platform::Cp437Conversion c = platform::utf8TextToCp437(findText);
+      if (c.refused > 0) return false;
+      converted = c.bytes;
+      findText = converted;
+      length = findText.size();
+    }
+    const Place place{wholeWord, pos > 0 ? static_cast<uint8_t>(bufChar(pos - 1)) : -1};
+    offset = folded ? iScan(rest, count, findText, place) : scan(rest, count, findText, place);
+  } else {
+    offset = utf8Scan(rest, count, findText, folded, wholeWord, length);
+  }
   if (offset == sfSearchFailed) return false;
   const TextPos i = pos + static_cast<TextPos>(offset);
-  TextPos end = i + static_cast<TextPos>(findText.size());
+  TextPos end = i + static_cast<TextPos>(length);
   // A match that ends with the CR of a line break takes its LF too: the cursor never
   // stands inside a line break.
   if (end > 0 && end < bufLen && bufChar(end - 1) == '\r' && bufChar(end) == '\n') ++end;
@@ -203,6 +321,61 @@ bool TEditor::search(std::string_view findText, uint16_t opts) {
   trackCursor(!cursorVisible());
   unlock();
   return true;
+}
+
+size_t TEditor::utf8Scan(const char* block, size_t count, std::string_view pattern, bool folded,
+                         bool wholeWord, size_t& length) const {
+  const TextPos pos = curPtr;
+  // A match stands between whole characters, and as a whole word with no word
+  // character beside it.
+  // (Between a CR and its LF is between two as well: the match then takes the LF or
+  // starts with it, as in any text.)
+  auto between = [this](TextPos p) {
+    return isCharStart(p) || (bufChar(p - 1) == '\r' && bufChar(p) == '\n');
+  };
+  auto accept = [&](size_t at, size_t n) {
+    const TextPos start = pos + static_cast<TextPos>(at), end = start + static_cast<TextPos>(n);
+    if (!between(start) || !between(end)) return false;
+    if (!wholeWord) return true;
+    return (start == 0 || !isWordChar(prevChar(start))) && (end >= bufLen || !isWordChar(end));
+  };
+  if (!folded) {
+    if (pattern.empty()) return sfSearchFailed;
+    for (size_t from = 0; from < count;) {
+      const size_t at = scan(block + from, count - from, pattern, Place{});
+      if (at == sfSearchFailed) return sfSearchFailed;
+      if (accept(from + at, pattern.size())) {
+        length = pattern.size();
+        return from + at;
+      }
+      from += at + 1;
+    }
+    return sfSearchFailed;
+  }
+  const FoldedPattern p(pattern);
+  if (p.asciiFolding) {
+    // No character beyond ASCII folds to one of the pattern's: the bytes' scan finds
+    // every match.
+    for (size_t from = 0; from <= count;) {
+      const size_t at = iScan(block + from, count - from, pattern, Place{});
+      if (at == sfSearchFailed) return sfSearchFailed;
+      if (accept(from + at, pattern.size())) {
+        length = pattern.size();
+        return from + at;
+      }
+      from += at + 1;
+    }
+    return sfSearchFailed;
+  }
+  for (size_t at = p.nextCandidate(bytes(block), count, 0); at < count;
+       at = p.nextCandidate(bytes(block), count, at + 1)) {
+    const size_t n = p.matchAt(block + at, count - at);
+    if (n != sfSearchFailed && accept(at, n)) {
+      length = n;
+      return at;
+    }
+  }
+  return sfSearchFailed;
 }
 
 void TEditor::doSearchReplace() {
@@ -227,15 +400,26 @@ void TEditor::doSearchReplace() {
             editorDialog(edReplacePrompt, packCell(makeGlobal({curPos.x - delta.x, curPos.y - delta.y})));
       if (answer == cmYes) {
         lock();
-        // A replacement that does not fit has been reported; the ones before it stay.
-        if (!insertText(replaceStr.text, static_cast<TextPos>(replaceStr.view().size()), false))
-          answer = cmCancel;
+        // A replacement that does not fit, or that has characters without a form in
+        // this text, has been reported; the ones before it stay.
+        if (!insertReplacement()) answer = cmCancel;
         trackCursor(false);
         unlock();
       }
     }
   } while (answer != cmCancel && (editorFlags & efReplaceAll));
   if (batch) unlock();
+}
+
+bool TEditor::insertReplacement() {
+  const std::string_view text = replaceStr.view();
+  if (isUtf8() || isAscii(text)) return insertText(text.data(), static_cast<TextPos>(text.size()), false);
+  const platform::Cp437Conversion c = platform::utf8TextToCp437(text);
+  if (c.refused > 0) {
+    tellRefused(c.firstRefused, c.refused);
+    return false;
+  }
+  return insertText(c.bytes.data(), static_cast<TextPos>(c.bytes.size()), false);
 }
 
 void TEditor::find() {

@@ -7,11 +7,18 @@
 // pre-process views, the current chain and the post-process views; broadcasts reach
 // every subview.
 //
+// A key event carries the 16-bit key code, whose character byte is the code page 437
+// one of the character typed (0 when the code page has none, so that every key map and
+// hot key goes by it as ever), and the character itself in `unicode` (0 for a key that
+// types none). typedChar() is the character a key types, also for an event made with
+// its key code alone.
+//
 // A bracketed paste arrives as a run of evKeyDown events, one per character (CR as
 // kbEnter, Tab as kbTab), each with `pasted` set, so that an editor can tell typed text
-// from pasted text (and, say, skip auto-indent). Other control characters of a paste
-// are dropped. Pasted keys are not routed: the program hands them to the focused view
-// only, and only when it takes text (ofTextInput), so pasted text never runs commands.
+// from pasted text (and, say, skip auto-indent); the last one of the paste has
+// `pasteEnds` set too. Other control characters of a paste are dropped. Pasted keys are
+// not routed: the program hands them to the focused view only, and only when it takes
+// text (ofTextInput), so pasted text never runs commands.
 //
 // The wheel is its own positional class, evMouseWheel, with `wheel` -1 (up) or +1
 // (down). It is not in a view's default event mask: a view that scrolls adds it.
@@ -55,10 +62,16 @@ struct TEvent {
 
   // Keys (the shift state also travels with mouse events).
   uint16_t keyCode = 0;
+  char32_t unicode = 0;
   uint8_t shiftState = 0;
   bool pasted = false;
+  bool pasteEnds = false;
   uint8_t charCode() const { return static_cast<uint8_t>(keyCode & 0xFF); }
   uint8_t scanCode() const { return static_cast<uint8_t>(keyCode >> 8); }
+  // The character typed: unicode, else the character of the key code's byte (an ASCII
+  // byte as it is, control characters included, a byte above as its code page 437
+  // character); 0 for none.
+  char32_t typedChar() const;
 
   // Commands and broadcasts.
   uint16_t command = 0;

@@ -1,5 +1,6 @@
 #include "framework/eventqueue.h"
 
+#include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
 
@@ -19,22 +20,52 @@ int ticksToMs(uint32_t n) { return static_cast<int>((uint64_t{n} * 10000000 + 18
 
 }  // namespace
 
+char32_t TEvent::typedChar() const {
+  if (unicode != 0) return unicode;
+  const uint8_t c = charCode();
+  return c < 0x80 ? c : platform::cp437ToUnicode(c);
+}
+
+namespace {
+
+// The key that a pasted character comes as, or 0 for one that is left out: the control
+// characters but CR and Tab.
+uint16_t pastedKey(char32_t ch) {
+  if (ch == '\r') return kbEnter;
+  if (ch == '\t') return kbTab;
+  if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return 0;
+  const std::optional<uint8_t> byte = platform::unicodeToCp437(ch);
+  return byte ? platform::charKeyCode(*byte) : kbNoKey;
+}
+
+bool pastedAsKey(char32_t ch) {
+  return ch == '\r' || ch == '\t' || !(ch < 0x20 || (ch >= 0x7F && ch < 0xA0));
+}
+
+}  // namespace
+
 bool TEventQueue::takeQueued(TEvent& event) {
-  while (pasteAt_ < paste_.size()) {
-    auto ch = static_cast<uint8_t>(paste_[pasteAt_++]);
-    uint16_t code;
-    if (ch == '\r')
-      code = kbEnter;
-    else if (ch == '\t')
-      code = kbTab;
-    else if (ch < 0x20 || ch == 0x7F)
-      continue;
-    else
-      code = platform::charKeyCode(ch);
+  const std::string_view text(paste_);
+  while (pasteAt_ < text.size()) {
+    const platform::Utf8Char c = platform::decodeUtf8(text.substr(pasteAt_));
+    pasteAt_ += c.length;
+    if (!c.valid || !pastedAsKey(c.ch)) continue;
     event = TEvent{};
     event.what = evKeyDown;
-    event.keyCode = code;
+    event.keyCode = pastedKey(c.ch);
+    if (c.ch != '\r' && c.ch != '\t') event.unicode = c.ch;
     event.pasted = true;
+    if (pasteEnds_) {
+      // The last key of the paste: no other character of it comes as a key.
+      size_t at = pasteAt_;
+      bool more = false;
+      while (at < text.size() && !more) {
+        const platform::Utf8Char n = platform::decodeUtf8(text.substr(at));
+        more = n.valid && pastedAsKey(n.ch);
+        at += n.length;
+      }
+      event.pasteEnds = !more;
+    }
     return true;
   }
   if (!paste_.empty()) {
@@ -66,11 +97,13 @@ TEventQueue::Result TEventQueue::wait(TEvent& event) {
       event = TEvent{};
       event.what = evKeyDown;
       event.keyCode = input_.keyCode;
+      event.unicode = input_.ch;
       event.shiftState = input_.shiftState;
       return Result::Event;
     case platform::InputEvent::Kind::Paste:
       paste_.swap(input_.text);
       pasteAt_ = 0;
+      pasteEnds_ = input_.pasteEnds;
       return takeQueued(event) ? Result::Event : Result::Nothing;
     case platform::InputEvent::Kind::Resize: return Result::Resize;
     case platform::InputEvent::Kind::HangUp: return Result::HangUp;

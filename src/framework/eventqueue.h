@@ -1,8 +1,9 @@
 #pragma once
 // TEventQueue: turns the platform's input into framework events.
 //
-// Keys pass through with their shift state. A paste becomes one evKeyDown per
-// character, marked pasted, handed out one at a time without waiting. Mouse reports
+// Keys pass through with their shift state and the character they type. A paste (UTF-8
+// text) becomes one evKeyDown per character, marked pasted, handed out one at a time
+// without waiting; the last of a whole paste is marked pasteEnds. Mouse reports
 // become evMouseDown/Up/Move and evMouseWheel with the buttons swapped when
 // mouseReverse is set; a press of the same button at the same cell no later than
 // doubleDelay ticks (of about 55 ms) after the last press is a double click (a third
@@ -34,6 +35,7 @@ class TEventQueue {
   platform::InputEvent input_;
   std::string paste_;
   size_t pasteAt_ = 0;
+  bool pasteEnds_ = true;  // paste_ is the last piece of its paste
   uint8_t buttons_ = 0;
   TPoint where_{};
   uint32_t autoTicks_ = 0;

@@ -96,19 +96,21 @@ void writeScreen(int y, int x1, int x2, WriteOp& op, bool shadowed) {
   if (x1 >= x2) return;
   Cell* row = screen.row(y);
   if (op.mode == WriteOp::Shadow) {
-    for (int x = x1; x < x2; ++x) row[x] = platform::makeCell(platform::cellChar(row[x]), shadowAttr);
+    for (int x = x1; x < x2; ++x) row[x] = platform::withAttr(row[x], shadowAttr);
     return;
   }
   if (shadowed) {
     for (int x = x1; x < x2; ++x) {
       Cell c = op.src ? op.src[x - op.srcX] : op.fill;
-      row[x] = platform::makeCell(platform::cellChar(c), shadowAttr);
+      row[x] = platform::withAttr(c, shadowAttr);
     }
   } else if (op.src) {
     std::copy(op.src + (x1 - op.srcX), op.src + (x2 - op.srcX), row + x1);
   } else {
     platform::fillCells(row + x1, x2 - x1, op.fill);
   }
+  // What was clipped may have cut a wide character, at either end of the run.
+  platform::keepWideCharactersWhole(row, screen.width(), x1, x2);
 }
 
 // [x1, x2) of row y, in screen coordinates, lies inside v (whose origin on screen is

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/textcells.h"
 
 namespace platform::encoding {
 
-const std::array<Glyph, 256> kGlyphs = [] {
-  std::array<Glyph, 256> t{};
+const std::array<AsciiGlyph, 128> kAsciiGlyphs = [] {
+  std::array<AsciiGlyph, 128> t{};
   std::string s;
-  for (int b = 0; b < 256; ++b) {
+  for (int b = 0; b < 128; ++b) {
     s.clear();
     appendUtf8(s, cp437ToUnicode(static_cast<uint8_t>(b)));
     t[b].size = static_cast<uint8_t>(s.size());
@@ -20,7 +21,42 @@ const std::array<Glyph, 256> kGlyphs = [] {
   return t;
 }();
 
-// Two cells per multiply: a key fits in 17 bits.
+size_t clusterGlyphSize(char32_t id) {
+  const size_t n = clusterText(id).size();
+  return n > 0 ? n : 1;  // an id never given shows as a blank
+}
+
+std::string_view glyph(Key key, char (&buffer)[4]) {
+  char32_t ch = key & kCellCharMask;
+  if (key & kWideTail) return {};
+  if (ch < 0x80) {
+    const AsciiGlyph& g = kAsciiGlyphs[ch];
+    return std::string_view(g.bytes, g.size);
+  }
+  if (isClusterId(ch)) {
+    const std::string_view text = clusterText(ch);
+    return text.empty() ? std::string_view(" ") : text;
+  }
+  if (ch < 0xA0 || (ch >= 0xD800 && ch <= 0xDFFF)) ch = 0xFFFD;
+  if (ch < 0x800) {
+    buffer[0] = static_cast<char>(0xC0 | (ch >> 6));
+    buffer[1] = static_cast<char>(0x80 | (ch & 0x3F));
+    return std::string_view(buffer, 2);
+  }
+  if (ch < 0x10000) {
+    buffer[0] = static_cast<char>(0xE0 | (ch >> 12));
+    buffer[1] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    buffer[2] = static_cast<char>(0x80 | (ch & 0x3F));
+    return std::string_view(buffer, 3);
+  }
+  buffer[0] = static_cast<char>(0xF0 | (ch >> 18));
+  buffer[1] = static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+  buffer[2] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+  buffer[3] = static_cast<char>(0x80 | (ch & 0x3F));
+  return std::string_view(buffer, 4);
+}
+
+// Two keys per multiply.
 uint64_t hashRow(const Key* keys, int width) {
   uint64_t h = 1469598103934665603ull;
   int x = 0;

@@ -6,18 +6,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/screen.h"
 
 namespace platform::encoding {
 
-// A cell as it looks: its code page 437 glyph in bits 0 to 7 and the style it is shown
-// in above them (a blank keeps only what of its style shows). kUnknown matches no cell.
+// A cell as it looks: its character in bits 0 to 21 as the cell holds it (the second
+// half of a wide character marked), and the style it is shown in in bits 24 to 31 (a
+// blank keeps only what of its style shows). kUnknown matches no cell.
 using Key = uint32_t;
-inline constexpr Key kUnknown = 0x10000;
+inline constexpr Key kKeyCharMask = kCellCharMask | kWideTail;
+inline constexpr Key kUnknown = Key{1} << 23;
 
-inline bool isBlank(Key key) { return (key & 0xFF) == ' '; }
+inline bool isBlank(Key key) { return (key & kKeyCharMask) == ' '; }
+inline int keyStyle(Key key) { return static_cast<int>(key >> 24); }
+inline Key blankKey(int style) { return static_cast<Key>(style) << 24 | ' '; }
+// A wide character's first half is followed by its second: the key just after with
+// the bit. The terminal shows the two as one character, written at the first.
+inline bool isWideHead(const Key* keys, int x, int width) {
+  return x + 1 < width && (keys[x + 1] & kKeyCharMask) == ((keys[x] & kKeyCharMask) | kWideTail) &&
+         !(keys[x] & kWideTail);
+}
 
 // Runs of keys are compared a block at a time, the block as a whole, whatever a key's
 // size: the blocks of the cells they are made of.
@@ -43,13 +54,27 @@ inline int endOfDifference(const Key* a, const Key* b, int from, int to) {
   return x;
 }
 
-// The UTF-8 form of a code page 437 glyph.
-struct Glyph {
+// What the terminal is sent for a key's character: its UTF-8, with the code page 437
+// glyphs of the control characters (which are never sent as such), U+FFFD for a C1
+// control and an interned cluster's bytes. The second half of a wide character is
+// sent as nothing: its first half covers it. glyphSize is the bytes glyph() sends.
+std::string_view glyph(Key key, char (&buffer)[4]);
+struct AsciiGlyph {
   uint8_t size;
   char bytes[3];
 };
-extern const std::array<Glyph, 256> kGlyphs;
-inline const Glyph& glyphOf(Key key) { return kGlyphs[key & 0xFF]; }
+extern const std::array<AsciiGlyph, 128> kAsciiGlyphs;
+size_t clusterGlyphSize(char32_t id);
+inline size_t glyphSize(Key key) {
+  const char32_t ch = key & kCellCharMask;
+  if (key & kWideTail) return 0;
+  if (ch < 0x80) return kAsciiGlyphs[ch].size;
+  if (ch < 0xA0) return 3;  // U+FFFD
+  if (ch < 0x800) return 2;
+  if (ch < 0x10000) return 3;
+  if (ch <= 0x10FFFF) return 4;
+  return clusterGlyphSize(ch);
+}
 
 // A row of keys hashed, for finding rows that moved.
 uint64_t hashRow(const Key* keys, int width);

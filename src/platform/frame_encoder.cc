@@ -147,7 +147,7 @@ void FrameEncoder::scrollBands(const NextFrame& next, int changedRows, AppendSin
     if (!plan) break;
     writer.write(body, shown_, *plan);
     shown_.scroll(plan->top, plan->bottom, plan->shift,
-                  plan->fillBg >= 0 ? static_cast<Key>(plan->fillBg) << 12 | ' ' : kUnknown);
+                  plan->fillBg >= 0 ? blankKey(plan->fillBg << 4) : kUnknown);
     changedRows = markChangedRows(next);
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/keycodes.h"
+#include "platform/textcells.h"
 
 namespace platform {
 
@@ -15,14 +16,21 @@ void HeadlessPlatform::pushKey(uint16_t keyCode, uint8_t shift) {
 }
 
 void HeadlessPlatform::pushText(std::string_view text) {
-  for (char c : text) {
-    auto ch = static_cast<uint8_t>(c);
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Char c = decodeUtf8(text.substr(i));
+    i += c.length;
+    // A byte that is no part of a UTF-8 character is the code page 437 key of that byte.
+    const char32_t ch = c.valid ? c.ch : cp437ToUnicode(static_cast<uint8_t>(c.ch));
+    const std::optional<uint8_t> byte = c.valid ? unicodeToCp437(ch) : static_cast<uint8_t>(c.ch);
     if (ch == '\r' || ch == '\n')
       pushKey(kbEnter);
     else if (ch == '\t')
       pushKey(kbTab);
+    else if (ch < 0x80)
+      pushEvent(InputEvent::key(charKeyCode(static_cast<uint8_t>(ch)),
+                                ch >= 'A' && ch <= 'Z' ? kbLeftShift : 0, ch >= 0x20 && ch < 0x7F ? ch : 0));
     else
-      pushKey(charKeyCode(ch), ch >= 'A' && ch <= 'Z' ? kbLeftShift : 0);
+      pushEvent(InputEvent::key(byte ? charKeyCode(*byte) : 0, 0, ch));
   }
 }
 
@@ -191,8 +199,12 @@ void HeadlessPlatform::consoleGoto(int col, int row) {
 
 void HeadlessPlatform::consoleWrite(std::string_view text) {
   consoleStream_.append(text);
-  for (char c : text) {
-    if (c == '\n') {
+  while (!text.empty()) {
+    const TextCluster c = nextCluster(text);
+    const char32_t ch = cellCharOf(c, text);
+    const bool lineEnd = text[0] == '\n';
+    text.remove_prefix(c.length);
+    if (lineEnd) {
       consoleCol_ = 1;
       if (consoleRow_ < console_.height()) ++consoleRow_;
       continue;
@@ -202,7 +214,7 @@ void HeadlessPlatform::consoleWrite(std::string_view text) {
       if (consoleRow_ < console_.height()) ++consoleRow_;
     }
     if (console_.contains(consoleCol_ - 1, consoleRow_ - 1))
-      console_.at(consoleCol_ - 1, consoleRow_ - 1) = makeCell(static_cast<uint8_t>(c), consoleAttr_);
+      console_.at(consoleCol_ - 1, consoleRow_ - 1) = charCell(ch, consoleAttr_);
     ++consoleCol_;
   }
 }

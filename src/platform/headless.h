@@ -39,7 +39,8 @@ class HeadlessPlatform : public Platform {
   // --- Script.
   void pushEvent(const InputEvent& event);
   void pushKey(uint16_t keyCode, uint8_t shift = 0);
-  // Each character as the key that types it (code page 437 bytes; '\r' is Enter).
+  // Each character of the UTF-8 text as the key that types it ('\r' is Enter); a byte
+  // that is no part of a UTF-8 character types its code page 437 character.
   void pushText(std::string_view text);
   void pushMouse(MouseAction action, int x, int y, uint8_t buttons = mbLeftButton, uint8_t shift = 0);
   // Press and release at one cell, then a wait long enough that the next click is not
@@ -83,7 +84,8 @@ class HeadlessPlatform : public Platform {
   std::string rowBytes(int y) const { return screen_.rowBytes(y); }
   std::string screenText() const;  // every row as UTF-8, '\n' after each
   uint8_t attrAt(int x, int y) const { return cellAttr(screen_.at(x, y)); }
-  uint8_t charAt(int x, int y) const { return cellChar(screen_.at(x, y)); }
+  // The code page 437 byte of the cell (cellByte).
+  uint8_t charAt(int x, int y) const { return cellByte(screen_.at(x, y)); }
   const Cursor& cursor() const { return screen_.cursor; }
 
   // The console written while suspended, 80 x 25, with an attribute per cell.

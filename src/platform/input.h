@@ -1,7 +1,7 @@
 #pragma once
 // What the platform delivers to the framework: keys as 16-bit key codes with the shift
-// state, mouse reports, pasted text, screen resizes, and the news that the terminal
-// hung up or the program was told to end.
+// state and the character they type, mouse reports, pasted text, screen resizes, and
+// the news that the terminal hung up or the program was told to end.
 
 #include <cstdint>
 #include <string>
@@ -22,8 +22,12 @@ struct InputEvent {
   enum class Kind : uint8_t { Key, Mouse, Paste, Resize, HangUp };
   Kind kind = Kind::Key;
 
-  // Key: the 16-bit key code (platform/keycodes.h). Key and mouse: kb*Shift bits.
+  // Key: the 16-bit key code (platform/keycodes.h), whose character byte is the code
+  // page 437 one of the character typed (0 when it has none), and the character typed
+  // itself (0 for a key that types none: a command key, Ctrl or Alt with a letter).
+  // Key and mouse: kb*Shift bits.
   uint16_t keyCode = 0;
+  char32_t ch = 0;
   uint8_t shiftState = 0;
 
   // Mouse: what happened, the buttons held after it (mb* bits; for Press they include
@@ -33,18 +37,21 @@ struct InputEvent {
   int x = 0;
   int y = 0;
 
-  // Paste: the pasted text in code page 437, line ends as CR.
+  // Paste: the pasted text in UTF-8, line ends as CR. A long paste comes in pieces;
+  // pasteEnds is set in the last.
   std::string text;
+  bool pasteEnds = true;
 
   // Resize: the screen's new size (the screen buffer has it already).
   int width = 0;
   int height = 0;
 
-  static InputEvent key(uint16_t code, uint8_t shift = 0) {
+  static InputEvent key(uint16_t code, uint8_t shift = 0, char32_t ch = 0) {
     InputEvent e;
     e.kind = Kind::Key;
     e.keyCode = code;
     e.shiftState = shift;
+    e.ch = ch;
     return e;
   }
   static InputEvent mouse(MouseAction action, int x, int y, uint8_t buttons, uint8_t shift = 0) {
@@ -57,10 +64,11 @@ struct InputEvent {
     e.shiftState = shift;
     return e;
   }
-  static InputEvent paste(std::string text) {
+  static InputEvent paste(std::string text, bool ends = true) {
     InputEvent e;
     e.kind = Kind::Paste;
     e.text = std::move(text);
+    e.pasteEnds = ends;
     return e;
   }
   static InputEvent hangUp() {

@@ -642,19 +642,29 @@ size_t wholeCharacters(std::string_view s) {
   return n;
 }
 
-// Pasted text in code page 437 with every line end as CR.
+// Pasted text in UTF-8 with every line end as CR. Control characters but tabs are left
+// out (they are keys, not text), and so is a byte that is no part of a UTF-8 character.
 std::string pasteText(std::string_view raw) {
   std::string lines;
   lines.reserve(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\n') {
+  for (size_t i = 0; i < raw.size();) {
+    const auto b = static_cast<uint8_t>(raw[i]);
+    if (b == '\n') {
       lines += '\r';
+      ++i;
+    } else if (b == '\r') {
+      lines += '\r';
+      i += i + 1 < raw.size() && raw[i + 1] == '\n' ? 2 : 1;
+    } else if (b < 0x80) {
+      if (b == '\t' || (b >= 0x20 && b != 0x7F)) lines += raw[i];
+      ++i;
     } else {
-      lines += raw[i];
-      if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+      const Utf8Char c = decodeUtf8(raw.substr(i));
+      if (c.valid && c.ch >= 0xA0) lines.append(raw.substr(i, c.length));
+      i += c.length;
     }
   }
-  return utf8ToCp437(lines);
+  return lines;
 }
 
 }  // namespace
@@ -794,7 +804,12 @@ void InputDecoder::apply(const Item& item) {
   switch (item.kind) {
     case Item::Kind::Drop: return;
     case Item::Kind::Key: {
-      if (uint16_t code = keyCodeOf(item)) events_.push_back(InputEvent::key(code, shiftStateOf(item.mods)));
+      const uint16_t code = keyCodeOf(item);
+      // A character without a byte in code page 437 still types itself.
+      const bool types = item.key == Key::Char && !(item.mods & (kAlt | kCtrl)) &&
+                         (item.ch >= 0xA0 || (item.ch >= 0x20 && item.ch < 0x7F));
+      const char32_t ch = types ? item.ch : 0;
+      if (code != 0 || ch != 0) events_.push_back(InputEvent::key(code, shiftStateOf(item.mods), ch));
       return;
     }
     case Item::Kind::Mouse: {
@@ -863,21 +878,26 @@ void InputDecoder::addPasteText(std::string_view bytes) {
     bytes.remove_prefix(n);
     if (pasteRaw_.size() < kPasteChunk) break;
     // A full piece goes out without the character or the CR LF pair at its end cut in
-    // two: they begin the next piece.
-    size_t cut = wholeCharacters(pasteRaw_);
+    // two: they begin the next piece. Its last character stays too, so that the piece
+    // that ends the paste is never empty.
+    size_t cut = wholeCharacters(std::string_view(pasteRaw_).substr(0, pasteRaw_.size() - 1));
     if (cut > 0 && pasteRaw_[cut - 1] == '\r') --cut;
-    flushPaste(cut);
+    flushPaste(cut, false);
   }
 }
 
-void InputDecoder::flushPaste(size_t upTo) {
+void InputDecoder::flushPaste(size_t upTo, bool ends) {
   std::string text = pasteText(std::string_view(pasteRaw_).substr(0, upTo));
   pasteRaw_.erase(0, upTo);
-  if (!text.empty()) events_.push_back(InputEvent::paste(std::move(text)));
+  if (!text.empty()) {
+    events_.push_back(InputEvent::paste(std::move(text), ends));
+  } else if (ends && !events_.empty() && events_.back().kind == InputEvent::Kind::Paste) {
+    events_.back().pasteEnds = true;  // the piece before was the last with text
+  }
 }
 
 void InputDecoder::endPaste() {
-  flushPaste(pasteRaw_.size());
+  flushPaste(pasteRaw_.size(), true);
   pasteLength_ = 0;
   mode_ = Mode::Normal;
 }

@@ -61,7 +61,8 @@ class InputDecoder {
   size_t skipSequence(size_t pos);
   void apply(const inputdetail::Item& item);
   void addPasteText(std::string_view bytes);
-  void flushPaste(size_t upTo);
+  // Hands out the first upTo bytes held as a piece of the paste; ends: the last piece.
+  void flushPaste(size_t upTo, bool ends);
   void endPaste();
   void pushReply(const TerminalReply& reply);
   bool takeCursorRequest();

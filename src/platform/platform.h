@@ -91,7 +91,9 @@ class Platform {
   virtual int runProgram(const std::string& path) = 0;
 
   // --- The plain console, used while suspended (after shutdown, before a shell).
-  // Columns and rows count from 1; text is code page 437, '\n' ends a line.
+  // Columns and rows count from 1; text is UTF-8 (a byte that is no part of a UTF-8
+  // character, and a control character, shows as its code page 437 glyph), '\n' ends a
+  // line.
   virtual void consoleGoto(int col, int row) = 0;
   virtual void consoleAttr(uint8_t attr) = 0;
   virtual void consoleWrite(std::string_view text) = 0;

@@ -22,13 +22,17 @@ bool RowShifter::shiftRow(const NextFrame& next, ShownScreen& shown, int y, bool
   const int a = firstDifference(nr, sr, 0, W);
   const int b = endOfDifference(nr, sr, a, W);
   if (b - a < kMinSpan) return false;
+  // Terminals differ in what a shift does to a wide character it splits or pushes out:
+  // a row with wide characters where it would shift is drawn instead.
+  for (int x = a; x < W; ++x)
+    if ((nr[x] | sr[x]) & kWideTail) return false;
   // Only shifts whose first two cells fit are worth counting.
   auto fitsLeft = [&](int k) { return nr[a] == sr[a + k] && nr[a + 1] == sr[a + 1 + k]; };
   auto fitsRight = [&](int k) { return nr[b - 1] == sr[b - 1 - k] && nr[b - 2] == sr[b - 2 - k]; };
   bool any = false;
   for (int k = 1; k <= kMaxShift && k + 2 <= b - a && !any; ++k) any = fitsLeft(k) || fitsRight(k);
   if (!any) return false;
-  auto bytes = [&](int x) { return static_cast<long>(glyphOf(nr[x]).size); };
+  auto bytes = [&](int x) { return static_cast<long>(glyphSize(nr[x])); };
   long plain = 0;
   for (int x = a; x < b; ++x)
     if (nr[x] != sr[x]) plain += bytes(x);

@@ -50,8 +50,12 @@ void RunOrderer::findRuns(const NextFrame& next, const ShownScreen& shown) {
     const Key* n = next.row(y);
     const Key* s = shown.row(y);
     for (int x = firstDifference(n, s, 0, W); x < W; x = firstDifference(n, s, x, W)) {
-      const int x0 = x;
+      int x0 = x;
       while (x < W && n[x] != s[x]) ++x;
+      // A run holds whole wide characters: the first half of a second half that
+      // changed, the second half of a first half that did.
+      if (x0 > 0 && (n[x0] & kWideTail)) --x0;
+      if (x < W && (n[x] & kWideTail)) ++x;
       runs_.push_back({y, x0, x});
     }
   }

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/cp437.h"
+#include "platform/textcells.h"
 
 namespace platform {
 
@@ -50,10 +50,52 @@ std::string ScreenBuffer::rowBytes(int y) const {
   std::string out;
   if (y < 0 || y >= height_) return out;
   out.reserve(width_);
-  for (int x = 0; x < width_; ++x) out += static_cast<char>(cellChar(at(x, y)));
+  for (int x = 0; x < width_; ++x) {
+    const Cell c = at(x, y);
+    if (!isWideTail(c)) out += static_cast<char>(cellByte(c));
+  }
   return out;
 }
 
-std::string ScreenBuffer::rowText(int y) const { return cp437ToUtf8(rowBytes(y)); }
+std::string ScreenBuffer::rowText(int y) const {
+  std::string out;
+  if (y < 0 || y >= height_) return out;
+  for (int x = 0; x < width_; ++x) {
+    const Cell c = at(x, y);
+    if (isWideTail(c)) continue;
+    const char32_t ch = cellChar(c);
+    if (isClusterId(ch))
+      out += clusterText(ch);
+    else if (ch < 0x80)
+      appendUtf8(out, cp437ToUnicode(static_cast<uint8_t>(ch)));
+    else
+      appendUtf8(out, ch);
+  }
+  return out;
+}
+
+uint8_t cellByte(Cell c) {
+  if (isWideTail(c)) return 0;
+  const char32_t ch = cellChar(c);
+  if (ch < 0x80) return static_cast<uint8_t>(ch);
+  const std::optional<uint8_t> byte = unicodeToCp437(ch);
+  return byte ? *byte : '?';
+}
+
+void keepWideCharactersWhole(Cell* row, int width, int from, int to) {
+  // The edge between cells b - 1 and b: a first half there needs its second half
+  // after it, and a second half its first half before it.
+  auto mend = [&](int b) {
+    if (b <= 0 || b > width) return;
+    Cell& left = row[b - 1];
+    const bool pair =
+        b < width && isWideTail(row[b]) && !isWideTail(left) && cellChar(row[b]) == cellChar(left);
+    if (pair) return;
+    if (!isWideTail(left) && cellCharWidth(cellChar(left)) == 2) left = makeCell(' ', cellAttr(left));
+    if (b < width && isWideTail(row[b])) row[b] = makeCell(' ', cellAttr(row[b]));
+  };
+  mend(from);
+  if (to != from) mend(to);
+}
 
 }  // namespace platform

@@ -1,19 +1,59 @@
 #pragma once
-// The screen as the framework sees it: a grid of 16-bit cells (code page 437 character
-// in the low byte, attribute in the high byte) and the hardware cursor.
+// The screen as the framework sees it: a grid of 32-bit cells and the hardware cursor.
+//
+// A cell holds the character it shows in its low 21 bits (a Unicode scalar, or the id
+// of an interned cluster of several code points, textcells.h), in bit 21 whether it is
+// the second half of a wide character, and the attribute in its high byte. A character
+// below 128 is the code page 437 byte itself: the control characters stand for the PC's
+// glyphs of those bytes (0 shows as a blank), which is what the frame encoder and the
+// readers show. A wide character takes two cells: the first holds the character, the
+// second the same character with the bit. Whoever writes cells keeps the two halves
+// together (keepWideCharactersWhole); the frame encoder writes the pair as one
+// character.
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
+
 namespace platform {
 
-using Cell = uint16_t;
+using Cell = uint32_t;
 
-inline constexpr Cell makeCell(uint8_t ch, uint8_t attr) { return static_cast<Cell>(attr << 8 | ch); }
-inline constexpr uint8_t cellChar(Cell c) { return static_cast<uint8_t>(c & 0xFF); }
-inline constexpr uint8_t cellAttr(Cell c) { return static_cast<uint8_t>(c >> 8); }
+inline constexpr Cell kCellCharMask = 0x1FFFFF;
+inline constexpr Cell kWideTail = Cell{1} << 21;
+
+// The character of a cell that shows a code page 437 byte: the byte below 128, its
+// Unicode character above.
+inline constexpr auto kCp437CellChars = [] {
+  struct Table {
+    char32_t chars[256];
+  } t{};
+  for (int b = 0; b < 256; ++b) t.chars[b] = b < 0x80 ? static_cast<char32_t>(b) : kCp437Glyphs[b];
+  return t;
+}();
+// A cell that shows the code page 437 byte ch.
+inline constexpr Cell makeCell(uint8_t ch, uint8_t attr) {
+  return kCp437CellChars.chars[ch] | Cell{attr} << 24;
+}
+// A cell that shows the character (or cluster id) ch.
+inline constexpr Cell charCell(char32_t ch, uint8_t attr) { return (ch & kCellCharMask) | Cell{attr} << 24; }
+inline constexpr char32_t cellChar(Cell c) { return c & kCellCharMask; }
+inline constexpr uint8_t cellAttr(Cell c) { return static_cast<uint8_t>(c >> 24); }
+inline constexpr Cell withAttr(Cell c, uint8_t attr) { return (c & 0x00FFFFFF) | Cell{attr} << 24; }
+// The second half of a wide character, and whether a cell is one.
+inline constexpr Cell wideTail(Cell first) { return first | kWideTail; }
+inline constexpr bool isWideTail(Cell c) { return (c & kWideTail) != 0; }
+
+// The code page 437 byte a cell shows, for reading screens back as bytes: '?' for a
+// character the code page lacks, 0 for the second half of a wide character.
+uint8_t cellByte(Cell c);
+
+// After cells [from, to) of a row of width cells were written: a wide character that
+// lost one of its halves at either edge shows a blank in the half that is left.
+void keepWideCharactersWhole(Cell* row, int width, int from, int to);
 
 // Whether n cells are the same, compared as a whole rather than cell by cell (what a
 // cell holds is this file's business alone): a block of kCellBlock in a few
@@ -80,7 +120,8 @@ class ScreenBuffer {
   // Tells this buffer from every other one, copies included, for as long as it lives.
   uint64_t identity() const { return identity_; }
 
-  // Row y read back: as code page 437 bytes, or as UTF-8 for comparison with literals.
+  // Row y read back: as code page 437 bytes (cellByte, a wide character's second half
+  // left out), or as UTF-8 for comparison with literals.
   std::string rowBytes(int y) const;
   std::string rowText(int y) const;
 

@@ -43,9 +43,9 @@ const ScrollPlanner::RowStudy& ScrollPlanner::study(const NextFrame& next, int y
   long bytes = 0;
   std::array<int, 8> blanks{};
   for (int x = 0; x < next.width(); ++x) {
-    bytes += glyphOf(k[x]).size;
+    bytes += static_cast<long>(glyphSize(k[x]));
     // A blank's key is its background and the space, nothing else.
-    blanks[k[x] >> 12 & 7] += (k[x] & ~0x7000u) == ' ';
+    blanks[k[x] >> 28 & 7] += (k[x] & ~0x70000000u) == ' ';
   }
   return r = seen = RowStudy{hash, bytes, blanks};
 }
@@ -66,7 +66,7 @@ long ScrollPlanner::rowCost(const NextFrame& next, const ShownScreen& shown, int
   for (int x = 0; x < width; x += kKeyBlock) {
     const int end = std::min(x + kKeyBlock, width);
     if (sameKeys(n + x, s + x, end - x)) continue;
-    for (int i = x; i < end; ++i) cost += n[i] != s[i] ? glyphOf(n[i]).size : 0;
+    for (int i = x; i < end; ++i) cost += n[i] != s[i] ? static_cast<long>(glyphSize(n[i])) : 0;
   }
   if (entry) *entry = {nextHash, shownHash, cost};
   return cost;

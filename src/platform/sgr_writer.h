@@ -37,10 +37,10 @@ class SgrWriter {
 
   // A blank keeps only what of its style shows, so that blanks match more often.
   Key keyOf(Cell cell) const {
-    const unsigned ch = cellChar(cell);
+    const Key ch = cell & kKeyCharMask;
     const bool blank = ch == 0 || ch == ' ';  // NUL shows as a blank
     const unsigned style = style_[cellAttr(cell)] & (blank ? blankMask_ : 0xFF);
-    return style << 8 | (blank ? ' ' : ch);
+    return style << 24 | (blank ? ' ' : ch);
   }
   // The keys of n cells. In colour every attribute is its own style, so a cell's key is
   // the cell itself but for a blank's, and the loop has neither table nor branch.
@@ -51,14 +51,14 @@ class SgrWriter {
     }
     for (int i = 0; i < n; ++i) {
       const Key cell = cells[i];
-      const Key ch = cell & 0xFF;
-      keys[i] = ch == 0 || ch == ' ' ? (cell & 0x7000) | ' ' : cell;
+      const Key ch = cell & kKeyCharMask;
+      keys[i] = ch == 0 || ch == ' ' ? (cell & 0x70000000) | ' ' : cell;
     }
   }
   // Whether the terminal, in style `sgr`, shows the cell of `key` as it should.
   bool fits(int sgr, Key key) const {
     if (sgr < 0) return false;
-    const int style = static_cast<int>(key >> 8);
+    const int style = keyStyle(key);
     return isBlank(key) ? (sgr & blankMask_) == style : sgr == style;
   }
 

@@ -20,6 +20,7 @@
 #include "platform/cp437.h"
 #include "platform/osc52.h"
 #include "platform/terminal_tty.h"
+#include "platform/textcells.h"
 
 namespace platform {
 namespace {
@@ -348,11 +349,18 @@ void TerminalPlatform::consoleFreshLine() {
 
 void TerminalPlatform::consoleWrite(std::string_view text) {
   std::string out;
-  for (char c : text) {
-    if (c == '\n')
+  while (!text.empty()) {
+    const TextCluster c = nextCluster(text);
+    if (text[0] == '\n') {
       out += "\r\n";
-    else
-      appendUtf8(out, cp437ToUnicode(static_cast<uint8_t>(c)));
+    } else {
+      const char32_t ch = cellCharOf(c, text);
+      if (isClusterId(ch))
+        out += clusterText(ch);
+      else
+        appendUtf8(out, ch);
+    }
+    text.remove_prefix(c.length);
   }
   send(out);
 }

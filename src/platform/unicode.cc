@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -162,6 +163,31 @@ bool isLetterOrDigit(char32_t ch) {
     case UTF8PROC_CATEGORY_NO: return true;
     default: return false;
   }
+}
+
+bool isMark(char32_t ch) {
+  if (ch < 0x300 || !isScalar(ch)) return false;
+  switch (utf8proc_category(asCodepoint(ch))) {
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_MC:
+    case UTF8PROC_CATEGORY_ME: return true;
+    default: return false;
+  }
+}
+
+std::optional<char32_t> composeCluster(std::string_view utf8) {
+  utf8proc_uint8_t* composed = nullptr;
+  const utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+                                          static_cast<utf8proc_ssize_t>(utf8.size()), &composed,
+                                          static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  std::optional<char32_t> one;
+  if (n > 0) {
+    const std::string_view out(reinterpret_cast<const char*>(composed), static_cast<size_t>(n));
+    const Utf8Char c = decodeUtf8(out);
+    if (c.valid && c.length == out.size()) one = c.ch;
+  }
+  std::free(composed);
+  return one;
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,5 +60,12 @@ char32_t foldCase(char32_t ch);
 
 // Whether the character is a letter or a digit, in any script.
 bool isLetterOrDigit(char32_t ch);
+
+// Whether the character is a combining mark (of no width, or spacing, or enclosing).
+bool isMark(char32_t ch);
+
+// The one character that a sequence of several (a letter and its combining marks, in
+// UTF-8) composes to, if it does (canonical composition): "e" and U+0301 give é.
+std::optional<char32_t> composeCluster(std::string_view utf8);
 
 }  // namespace platform

@@ -147,7 +147,7 @@ TEST_F(Accessories, TheChartTypesIntoTheTopmostEditWindow) {
   });
   host.pushDoubleClick(1 + 0xE9 % 32, 2 + 0xE9 / 32);  // Θ
   runApp();
-  EXPECT_EQ(quilltest::textOf(*back->editor), "A\xE9");
+  EXPECT_EQ(quilltest::textOf(*back->editor), "AΘ");  // the character, in the UTF-8 text
   EXPECT_EQ(quilltest::textOf(*hidden->editor), "");
   EXPECT_TRUE(isA<TAsciiChart>(desktop->current));  // the chart keeps the focus
   back->editor->undo();

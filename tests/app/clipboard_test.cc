@@ -8,6 +8,7 @@
 
 #include "app/accessorycmds.h"
 #include "editors/editors.h"
+#include "platform/cp437.h"
 #include "support/app/app_fixture.h"
 #include "support/editors/editor_support.h"
 #include "support/platform/tempdir.h"
@@ -62,7 +63,7 @@ TEST_F(TerminalClipboard, ACopyTooLargeForTheTerminalReachesTheClipboardWindowAl
   at([&] {
     EXPECT_EQ(messageBoxText().rfind(notice, 0), 0u) << messageBoxText().substr(0, 200);
     EXPECT_TRUE(host.clipboardTexts.empty());
-    EXPECT_EQ(clipboard->bufLen, big.size() + 2);  // the clipboard window has it
+    EXPECT_EQ(clipboard->bufLen, 3 * big.size() + 2);  // the clipboard window has it, in UTF-8
   });
   host.pushKey(kbEnter);
   host.pushKey(kbHome);  // the start of "small"
@@ -75,7 +76,7 @@ TEST_F(TerminalClipboard, ACopyTooLargeForTheTerminalReachesTheClipboardWindowAl
     EXPECT_EQ(messageBoxText(), "");
     EXPECT_EQ(host.clipboardTexts, (Texts{"small"}));
     EXPECT_EQ(quilltest::textOf(*e), "small\r\n");
-    EXPECT_EQ(quilltest::textOf(*clipboard), big + "\r\n");  // for Paste
+    EXPECT_EQ(quilltest::textOf(*clipboard), platform::cp437TextToUtf8(big) + "\r\n");  // for Paste
   });
   host.pushKey(kbAltX);
   host.pushText("n");

@@ -16,6 +16,7 @@
 #include "editors/editors.h"
 #include "framework/commands.h"
 #include "framework/window.h"
+#include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "support/editors/editor_support.h"
 #include "support/framework/framework_fixture.h"
@@ -249,7 +250,9 @@ TEST_F(Search, AgreesWithThePlainModelOnRandomTexts) {
     auto e = make(t, cursor);
     const auto opts = static_cast<uint16_t>(pick(4));
     const auto expected = modelSearch(t, pattern, opts, cursor);
-    const bool found = e->search(pattern, opts);
+    // The find text is UTF-8; into a code page 437 text it goes as the code page's
+    // characters.
+    const bool found = e->search(e->isUtf8() ? pattern : platform::cp437TextToUtf8(pattern), opts);
     ASSERT_EQ(found, expected.has_value()) << round;
     if (found) {
       ASSERT_EQ(e->selStart, expected->first) << round;

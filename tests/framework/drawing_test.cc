@@ -186,8 +186,8 @@ TEST_F(Drawing, DrawBufferForms) {
   EXPECT_EQ(b.moveCStr(1, "~F~ile", 0x7470), 4);
   b.moveStr(6, "ab", 0);      // keeps the attributes
   b.moveChar(9, 0, 0x1F, 2);  // keeps the characters
-  auto ch = [&](int i) { return static_cast<char>(b.data[i] & 0xFF); };
-  auto at = [&](int i) { return static_cast<int>(b.data[i] >> 8); };
+  auto ch = [&](int i) { return static_cast<char>(platform::cellByte(b.data[i])); };
+  auto at = [&](int i) { return static_cast<int>(platform::cellAttr(b.data[i])); };
   EXPECT_EQ(std::string({ch(0), ch(1), ch(2), ch(3), ch(4), ch(5), ch(6), ch(7)}), " File ab");
   EXPECT_EQ(at(1), 0x74);
   EXPECT_EQ(at(2), 0x70);

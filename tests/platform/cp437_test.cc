@@ -20,15 +20,33 @@ TEST(Cp437, GlyphsOfTheFrameworkAreRight) {
   EXPECT_EQ(cp437ToUtf8(std::string("\0", 1)), " ");
 }
 
-TEST(Cp437, TypedTextMapsBackAndDropsWhatHasNoByte) {
+TEST(Cp437, TextsBetweenTheKindsKeepTheirCharacters) {
+  // The bytes below 128 are the same in both kinds, control characters included.
+  EXPECT_EQ(cp437TextToUtf8("h\x82llo\r\n\x01\t\xB0\xFF"), "héllo\r\n\x01\t░\u00A0");
+  struct Case {
+    const char* utf8;
+    const char* cp437;
+    size_t refused;
+    const char* firstRefused;
+  };
   // clang-format off
-  EXPECT_EQ(utf8ToCp437("héllo"), "h\x82llo");
-  EXPECT_EQ(utf8ToCp437("a€b"), "ab");               // no euro sign in code page 437
-  EXPECT_EQ(utf8ToCp437("a\x01" "b"), "ab");         // control characters are keys, not text
-  EXPECT_EQ(utf8ToCp437("a\tb\r\n"), "a\tb\r\n");
-  EXPECT_EQ(utf8ToCp437("\xFF\xC3"), "");             // invalid and cut-short sequences
-  EXPECT_EQ(utf8ToCp437("β"), "\xE1");               // an alias of ß
+  const Case cases[] = {
+      {"héllo", "h\x82llo", 0, ""},
+      {"a\x01" "b\tc\r\n", "a\x01" "b\tc\r\n", 0, ""},
+      {"a€b", "ab", 1, "€"},                        // no euro sign in code page 437
+      {"日本 x", " x", 2, "日"},
+      {"e\u0301t\u00E9", "\x82t\x82", 0, ""},          // a letter and its mark compose
+      {"q\u0301", "", 1, "q\u0301"},                  // and where they do not, go together
+      {"β", "\xE1", 0, ""},                          // an alias of ß
+      {"a\xFF" "b", "a\xFF" "b", 0, ""},              // a byte that is not UTF-8 stays
+  };
   // clang-format on
+  for (const Case& c : cases) {
+    const Cp437Conversion out = utf8TextToCp437(c.utf8);
+    EXPECT_EQ(out.bytes, c.cp437) << c.utf8;
+    EXPECT_EQ(out.refused, c.refused) << c.utf8;
+    EXPECT_EQ(out.firstRefused, c.firstRefused) << c.utf8;
+  }
 }
 
 }  // namespace

@@ -31,6 +31,12 @@ int expectedColor(ColorMode mode, int dos) {
   return mode == ColorMode::TrueColor ? 0x1000000 | kRgb[dos] : kAnsi[dos];
 }
 
+// The character a cell shows: below 128 the code page 437 glyph of that byte.
+char32_t shownChar(Cell c) {
+  const char32_t ch = cellChar(c);
+  return ch < 0x80 ? cp437ToUnicode(static_cast<uint8_t>(ch)) : ch;
+}
+
 // Checks that the model shows the frame: glyphs, colours (only the background of
 // blanks), blink, and the cursor.
 void expectShows(const TerminalModel& term, const ScreenBuffer& frame, ColorMode mode,
@@ -43,7 +49,7 @@ void expectShows(const TerminalModel& term, const ScreenBuffer& frame, ColorMode
       const ModelCell& m = term.at(x, y);
       uint8_t attr = cellAttr(c);
       bool blank = cellChar(c) == 0 || cellChar(c) == ' ';
-      ASSERT_EQ(m.ch, cp437ToUnicode(cellChar(c))) << where << " at " << x << "," << y;
+      ASSERT_EQ(m.ch, shownChar(c)) << where << " at " << x << "," << y;
       if (mode == ColorMode::Mono) {
         static constexpr int kLevel[8] = {0, 1, 3, 4, 2, 5, 6, 7};
         int fg = attr & 15, bg = attr >> 4 & 7;

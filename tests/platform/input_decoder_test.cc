@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "support/platform/event_print.h"
 
@@ -28,7 +29,16 @@ using namespace std::string_literals;
 constexpr uint8_t S = kbLeftShift, C = kbCtrlShift, A = kbAltShift;
 using Kind = TerminalReply::Kind;
 
-InputEvent key(uint16_t code, uint8_t shift = 0) { return InputEvent::key(code, shift); }
+// A key; one that types its character (the code of that character's key, without Ctrl
+// or Alt) carries the character too.
+InputEvent key(uint16_t code, uint8_t shift = 0) {
+  const auto c = static_cast<uint8_t>(code & 0xFF);
+  const bool types =
+      c >= 0x20 && c != 0x7F && code == charKeyCode(c) && !(shift & (kbCtrlShift | kbAltShift));
+  return InputEvent::key(code, shift, types ? (c < 0x80 ? c : cp437ToUnicode(c)) : 0);
+}
+// A character that code page 437 lacks: no key code, the character alone.
+InputEvent typed(char32_t ch, uint8_t shift = 0) { return InputEvent::key(0, shift, ch); }
 InputEvent mouse(MouseAction action, int x, int y, uint8_t buttons, uint8_t shift = 0) {
   return InputEvent::mouse(action, x, y, buttons, shift);
 }
@@ -117,8 +127,8 @@ TEST(InputDecoder, PlainBytesOfEveryTerminal) {
       {"space", " ", {key(kbSpace)}},
       {"e acute", "é", {key(0x0082)}},
       {"light shade", "░", {key(0x00B0)}},
-      {"euro sign has no code page 437 form", "€a", {key(0x1E61)}},
-      {"emoji has none either", "😀", {}},
+      {"euro sign has no code page 437 form: it types itself", "€a", {typed(U'€'), key(0x1E61)}},
+      {"an emoji likewise", "😀", {typed(U'😀')}},
       {"Enter", "\r", {key(kbEnter)}},
       {"Tab", "\t", {key(kbTab)}},
       {"Backspace", "\x7f", {key(kbBack)}},
@@ -500,13 +510,14 @@ TEST(InputDecoder, LegacyMouseReports) {
 
 // --- Paste -------------------------------------------------------------------------------
 
-TEST(InputDecoder, BracketedPasteIsOneEventOfCodePage437Text) {
+TEST(InputDecoder, BracketedPasteIsOneEventOfUtf8Text) {
   // clang-format off
   expectRows({
       {"plain text", PASTE_START "hello" PASTE_END, {InputEvent::paste("hello")}},
       {"line ends become CR", PASTE_START "a\r\nb\nc\rd\r\n\r\n" PASTE_END,
        {InputEvent::paste("a\rb\rc\rd\r\r")}},
-      {"UTF-8 to code page 437", PASTE_START "é€░\tx" PASTE_END, {InputEvent::paste("\x82\xb0\tx")}},
+      {"UTF-8 as it is", PASTE_START "é€░\tx" PASTE_END, {InputEvent::paste("é€░\tx")}},
+      {"bytes that are not UTF-8 are left out", PASTE_START "a\xFF\xC3" "b" PASTE_END, {InputEvent::paste("ab")}},
       {"keys inside are text", PASTE_START "x" CSI "A" "\x03" "y" CSI "20" PASTE_END,
        {InputEvent::paste("x[Ay[20")}},
       {"typing after the paste", PASTE_START "t" PASTE_END "u",
@@ -572,20 +583,11 @@ TEST(InputDecoder, AHugePasteComesInPiecesWithNothingLostOrCut) {
   while (text.size() < 200000) text += std::string(65533, 'a') + "é\r\n";
   // And a piece of three-byte characters with no ASCII byte in it.
   while (text.size() < 400000) text += "░";
+  // The text as it was, each CR LF made CR.
   std::string want;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\xc3') {
-      want += '\x82';
-      ++i;
-    } else if (text[i] == '\xe2') {
-      want += '\xb0';
-      i += 2;
-    } else if (text[i] == '\r') {
-      want += '\r';
-      ++i;
-    } else {
-      want += text[i];
-    }
+    want += text[i];
+    if (text[i] == '\r' && text[i + 1] == '\n') ++i;
   }
   std::string bytes = PASTE_START + text + PASTE_END;
   std::vector<size_t> everyByte;

@@ -6,6 +6,7 @@
 
 #include "buffers/buffers.h"
 #include "framework/memory.h"
+#include "platform/textcells.h"
 
 namespace quilltest {
 
@@ -60,6 +61,7 @@ void loadText(TEditor& e, std::string_view text, TextPos gapAt) {
   const auto n = static_cast<TextPos>(std::min<size_t>(text.size(), e.bufSize));
   if (n > 0) std::memcpy(e.buffer + e.bufSize - n, text.data(), n);
   e.setBufLen(n);
+  e.detectEncoding();
   e.setCurPtr(gapAt, 0);
 }
 
@@ -113,7 +115,7 @@ std::string markedText(const TEditor& e) {
 namespace {
 
 // Line and column of position p of text, counted as the editor counts them.
-std::pair<int, int> lineAndColumn(const std::string& text, size_t p) {
+std::pair<int, int> lineAndColumn(const std::string& text, size_t p, bool utf8) {
   int line = 0;
   size_t start = 0;
   for (size_t i = 0; i < p; ++i) {
@@ -123,8 +125,30 @@ std::pair<int, int> lineAndColumn(const std::string& text, size_t p) {
     }
   }
   int column = 0;
-  for (size_t i = start; i < p; ++i) column = text[i] == '\t' ? (column | 7) + 1 : column + 1;
+  if (!utf8) {
+    for (size_t i = start; i < p; ++i) column = text[i] == '\t' ? (column | 7) + 1 : column + 1;
+    return {line, column};
+  }
+  // Display cells, a character at a time.
+  for (size_t i = start; i < p;) {
+    if (text[i] == '\t') {
+      column = (column | 7) + 1;
+      ++i;
+      continue;
+    }
+    const platform::TextCluster c = platform::nextCluster(std::string_view(text).substr(i, p - i));
+    column += c.width;
+    i += c.length;
+  }
   return {line, column};
+}
+
+// Whether p is where a character of the UTF-8 text begins (or its end); between a CR
+// and its LF counts (only the cursor may not stand there).
+bool startsCharacter(const std::string& text, size_t p) {
+  size_t at = 0;
+  while (at < p) at += text[at] == '\r' ? 1 : platform::nextCluster(std::string_view(text).substr(at)).length;
+  return at == p;
 }
 
 }  // namespace
@@ -142,7 +166,11 @@ std::pair<int, int> lineAndColumn(const std::string& text, size_t p) {
     return fail() << "cursor " << e.curPtr << " between CR and LF";
   if (e.delCount > e.gapLen) return fail() << "delCount " << e.delCount << " > gapLen " << e.gapLen;
   if (e.insCount > e.curPtr) return fail() << "insCount " << e.insCount << " > curPtr " << e.curPtr;
-  auto [line, column] = lineAndColumn(text, e.curPtr);
+  if (e.isUtf8()) {
+    for (const TextPos p : {e.curPtr, e.selStart, e.selEnd})
+      if (!startsCharacter(text, p)) return fail() << "position " << p << " inside a character";
+  }
+  auto [line, column] = lineAndColumn(text, e.curPtr, e.isUtf8());
   if (e.curPos.y != line || e.curPos.x != column)
     return fail() << "curPos (" << e.curPos.x << "," << e.curPos.y << "), expected (" << column << "," << line
                   << ")";
@@ -150,7 +178,7 @@ std::pair<int, int> lineAndColumn(const std::string& text, size_t p) {
   if (e.limit.y != lines || e.limit.x != maxLineLength)
     return fail() << "limit (" << e.limit.x << "," << e.limit.y << "), lines " << lines;
   if (e.drawPtr > e.bufLen) return fail() << "drawPtr " << e.drawPtr << " past the text";
-  auto [drawLine, drawColumn] = lineAndColumn(text, e.drawPtr);
+  auto [drawLine, drawColumn] = lineAndColumn(text, e.drawPtr, e.isUtf8());
   const bool lineStart =
       drawColumn == 0 && (e.drawPtr == 0 || text[e.drawPtr - 1] == '\r' ||
                           (text[e.drawPtr - 1] == '\n' && e.drawPtr >= 2 && text[e.drawPtr - 2] == '\r'));

@@ -12,7 +12,8 @@ inline void PrintTo(const InputEvent& e, std::ostream* os) {
   char buf[96];
   switch (e.kind) {
     case InputEvent::Kind::Key:
-      std::snprintf(buf, sizeof buf, "key %04X shift %02X", e.keyCode, e.shiftState);
+      std::snprintf(buf, sizeof buf, "key %04X shift %02X char U+%04X", e.keyCode, e.shiftState,
+                    static_cast<unsigned>(e.ch));
       *os << buf;
       return;
     case InputEvent::Kind::Mouse: {
@@ -23,7 +24,8 @@ inline void PrintTo(const InputEvent& e, std::ostream* os) {
       return;
     }
     case InputEvent::Kind::Paste:
-      *os << "paste of " << e.text.size() << " bytes \"" << e.text.substr(0, 40) << "\"";
+      *os << "paste of " << e.text.size() << " bytes \"" << e.text.substr(0, 40) << "\""
+          << (e.pasteEnds ? "" : " (more to come)");
       return;
     case InputEvent::Kind::Resize: *os << "resize " << e.width << "x" << e.height; return;
     case InputEvent::Kind::HangUp: *os << "hang-up"; return;

@@ -1,0 +1,179 @@
+#include "platform/textcells.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/unicode.h"
+
+namespace platform {
+namespace {
+
+// The interned clusters: their bytes one after another in an arena, found through an
+// open-addressed table of their indexes. Everything is sized when the first cluster
+// comes, so that no later one allocates.
+class ClusterTable {
+ public:
+  static constexpr size_t kMaxClusters = 4096;
+  static constexpr size_t kMaxBytes = 62;  // a longer cluster shows as its first character
+  static constexpr size_t kArenaSize = 64 * 1024;
+
+  char32_t intern(std::string_view bytes, int width) {
+    if (bytes.size() > kMaxBytes) return 0;
+    if (slots_.empty()) {
+      slots_.assign(kSlots, 0);
+      entries_.reserve(kMaxClusters);
+      arena_.reserve(kArenaSize);
+    }
+    size_t slot = hash(bytes) & (kSlots - 1);
+    for (; slots_[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
+      const Entry& e = entries_[slots_[slot] - 1];
+      if (text(e) == bytes) return kFirstClusterId + slots_[slot] - 1;
+    }
+    if (entries_.size() == kMaxClusters || arena_.size() + bytes.size() > kArenaSize) return 0;
+    entries_.push_back({static_cast<uint32_t>(arena_.size()), static_cast<uint8_t>(bytes.size()),
+                        static_cast<uint8_t>(width)});
+    arena_.append(bytes);
+    slots_[slot] = static_cast<uint16_t>(entries_.size());
+    return kFirstClusterId + static_cast<char32_t>(entries_.size() - 1);
+  }
+
+  std::string_view text(char32_t id) const {
+    const Entry* e = find(id);
+    return e ? text(*e) : std::string_view();
+  }
+  int width(char32_t id) const {
+    const Entry* e = find(id);
+    return e ? e->width : 1;
+  }
+
+ private:
+  static constexpr size_t kSlots = 2 * kMaxClusters;
+  struct Entry {
+    uint32_t offset;
+    uint8_t length;
+    uint8_t width;
+  };
+
+  static size_t hash(std::string_view bytes) {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : bytes) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  const Entry* find(char32_t id) const {
+    if (id < kFirstClusterId || id - kFirstClusterId >= entries_.size()) return nullptr;
+    return &entries_[id - kFirstClusterId];
+  }
+  std::string_view text(const Entry& e) const { return std::string_view(arena_).substr(e.offset, e.length); }
+
+  std::vector<uint16_t> slots_;  // index + 1 of the entry there, 0 for none
+  std::vector<Entry> entries_;
+  std::string arena_;
+};
+
+ClusterTable& clusters() {
+  static ClusterTable table;
+  return table;
+}
+
+bool isRegionalIndicator(char32_t ch) { return ch >= 0x1F1E6 && ch <= 0x1F1FF; }
+
+bool isControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0); }
+
+}  // namespace
+
+char32_t internCluster(std::string_view bytes, int width) { return clusters().intern(bytes, width); }
+
+std::string_view clusterText(char32_t id) { return clusters().text(id); }
+
+int clusterWidth(char32_t id) { return clusters().width(id); }
+
+int cellCharWidth(char32_t ch) {
+  if (ch < 0x1100) return 1;
+  if (isClusterId(ch)) return clusterWidth(ch);
+  return charWidth(ch) == 2 ? 2 : 1;
+}
+
+TextCluster nextCluster(std::string_view text) {
+  const auto b0 = static_cast<uint8_t>(text[0]);
+  if (b0 < 0x80 && (text.size() == 1 || static_cast<uint8_t>(text[1]) < 0x80)) {
+    if (b0 == '\r' && text.size() > 1 && text[1] == '\n') return {2, 1, true, false, '\r'};
+    return {1, 1, true, true, b0};
+  }
+  const Utf8Char c = decodeUtf8(text);
+  if (!c.valid) return {1, 1, false, true, b0};
+  TextCluster cluster{c.length, 1, true, true, c.ch};
+  int32_t state = 0;
+  char32_t before = c.ch;
+  while (cluster.length < text.size()) {
+    const Utf8Char next = decodeUtf8(text.substr(cluster.length));
+    if (!next.valid || clusterBreak(before, next.ch, state)) break;
+    cluster.length += next.length;
+    cluster.single = false;
+    before = next.ch;
+  }
+  if (!isControl(c.ch)) {
+    if (charWidth(c.ch) == 2 || (!cluster.single && isRegionalIndicator(c.ch))) cluster.width = 2;
+  }
+  return cluster;
+}
+
+char32_t cellCharOf(const TextCluster& c, std::string_view text) {
+  if (!c.valid) return cp437ToUnicode(static_cast<uint8_t>(c.first));
+  // A control character never takes a mark (CR takes its LF): its cell stands for its
+  // code page 437 glyph.
+  if (c.first < 0x20 || c.first == 0x7F) return c.first;
+  if (c.first < 0xA0 && c.first >= 0x80) return 0xFFFD;
+  const bool noWidth = c.first >= 0x300 && charWidth(c.first) == 0;
+  if (c.single && !noWidth) return c.first;
+  // A lone character of no width shows nothing: a mark shows on a blank, anything else
+  // (a format character, which the terminal is never sent alone) as a blank.
+  if (noWidth && !isMark(c.first)) return U' ';
+  // A cluster of several code points, or a mark on a blank: interned.
+  char bytes[ClusterTable::kMaxBytes + 1];
+  const std::string_view own = text.substr(0, c.length);
+  if (own.size() + 1 > sizeof bytes) return noWidth ? U' ' : c.first;
+  size_t n = 0;
+  if (noWidth) bytes[n++] = ' ';
+  std::memcpy(bytes + n, own.data(), own.size());
+  n += own.size();
+  const char32_t id = internCluster(std::string_view(bytes, n), c.width);
+  if (id != 0) return id;
+  return noWidth ? U' ' : c.first;
+}
+
+int textWidth(std::string_view text) {
+  int cells = 0;
+  while (!text.empty()) {
+    const TextCluster c = nextCluster(text);
+    cells += c.width;
+    text.remove_prefix(c.length);
+  }
+  return cells;
+}
+
+size_t textPrefix(std::string_view text, int cells) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const TextCluster c = nextCluster(text.substr(at));
+    if (c.width > cells) break;
+    cells -= c.width;
+    at += c.length;
+  }
+  return at;
+}
+
+size_t textSuffix(std::string_view text, int cells) {
+  int excess = textWidth(text) - cells;
+  size_t at = 0;
+  while (excess > 0 && at < text.size()) {
+    const TextCluster c = nextCluster(text.substr(at));
+    excess -= c.width;
+    at += c.length;
+  }
+  return at;
+}
+
+}  // namespace platform
