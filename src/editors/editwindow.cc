@@ -1,9 +1,12 @@
 #include "editors/editwindow.h"
 
+#include <algorithm>
+
 #include "editors/fileeditor.h"
 #include "editors/indicator.h"
 #include "framework/frame.h"
 #include "framework/scrollbar.h"
+#include "platform/textcells.h"
 
 TEditWindow::TEditWindow(const TRect& bounds, std::string_view fileName, int aNumber)
     : TWindow(bounds, "", aNumber) {
@@ -33,11 +36,11 @@ std::string TEditWindow::getTitle(int maxSize) {
   std::string name = editor->isClipboard()      ? "Clipboard"
                      : editor->fileName.empty() ? "Untitled"
                                                 : editor->fileName;
-  const auto room = static_cast<size_t>(maxSize < 0 ? 0 : maxSize);
-  if (name.size() <= room) return name;
+  const int room = std::max(maxSize, 0);
+  if (platform::textWidth(name) <= room) return name;
   // The end names the file; the start it loses is marked.
-  if (room <= 3) return name.substr(name.size() - room);
-  return "..." + name.substr(name.size() - (room - 3));
+  if (room <= 3) return name.substr(platform::textSuffix(name, room));
+  return "..." + name.substr(platform::textSuffix(name, room - 3));
 }
 
 void TEditWindow::handleEvent(TEvent& event) {

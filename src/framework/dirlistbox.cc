@@ -1,13 +1,16 @@
 #include "framework/dirlistbox.h"
 
+#include <string_view>
+
 #include "framework/group.h"
 #include "platform/files.h"
 
 namespace {
 
-constexpr char kCorner = static_cast<char>(192);  // └
-constexpr char kTee = static_cast<char>(195);     // ├
-constexpr char kBar = static_cast<char>(196);     // ─
+// The tree's lines, in UTF-8 as the names beside them.
+constexpr std::string_view kCorner = "\u2514";  // └
+constexpr std::string_view kTee = "\u251C";     // ├
+constexpr std::string_view kBar = "\u2500";     // ─
 
 }  // namespace
 
@@ -30,7 +33,9 @@ void TDirListBox::newDirectory(const std::string& directory) {
   while (from < dir.size()) {
     size_t slash = dir.find('/', from);
     std::string name = dir.substr(from, slash - from);
-    rows.push_back(indent + kCorner + kBar + name);
+    std::string row = indent;
+    row.append(kCorner).append(kBar).append(name);
+    rows.push_back(std::move(row));
     paths.push_back(dir.substr(0, slash + 1));
     indent += "  ";
     from = slash + 1;
@@ -43,7 +48,9 @@ void TDirListBox::newDirectory(const std::string& directory) {
     for (const platform::DirEntry& e : entries)
       if (e.directory && e.name != "..") subdirs.push_back(e.name);
   for (size_t i = 0; i < subdirs.size(); ++i) {
-    rows.push_back(indent + (i + 1 == subdirs.size() ? kCorner : kTee) + kBar + subdirs[i]);
+    std::string row = indent;
+    row.append(i + 1 == subdirs.size() ? kCorner : kTee).append(kBar).append(subdirs[i]);
+    rows.push_back(std::move(row));
     paths.push_back(dir + subdirs[i] + "/");
   }
   newList(std::move(rows));

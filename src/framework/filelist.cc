@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "framework/group.h"
+#include "platform/textcells.h"
 
 namespace {
 
@@ -122,11 +123,12 @@ void TFileInfoPane::draw() {
   TDrawBuffer b;
   b.moveChar(0, ' ', color, size.x);
   // A long path keeps its end, where the wild card and the nearest directories are.
-  if (width > 3 && static_cast<int>(path.size()) > width) {
+  // Paths and names are the user's, in UTF-8.
+  if (width > 3 && platform::textWidth(path) > width) {
     b.moveStr(1, "...", color);
-    b.moveStr(4, std::string_view(path).substr(path.size() - static_cast<size_t>(width - 3)), color);
+    b.moveUtf8(4, std::string_view(path).substr(platform::textSuffix(path, width - 3)), color, width - 3);
   } else if (width > 0) {
-    b.moveStr(1, std::string_view(path).substr(0, static_cast<size_t>(std::max(width, 0))), color);
+    b.moveUtf8(1, path, color, width);
   }
   writeLine(0, 0, size.x, 1, b);
 
@@ -135,7 +137,7 @@ void TFileInfoPane::draw() {
     std::string right = details(*file);
     int rightX = std::max(size.x - 1 - static_cast<int>(right.size()), 1);
     int nameWidth = std::max(rightX - 2, 0);
-    b.moveStr(1, std::string_view(file->name).substr(0, static_cast<size_t>(nameWidth)), color);
+    b.moveUtf8(1, file->name, color, nameWidth);
     b.moveStr(rightX, right, color);
   }
   writeLine(0, 1, size.x, 1, b);

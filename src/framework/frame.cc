@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/window.h"
+#include "platform/textcells.h"
 
 namespace {
 
@@ -138,13 +139,14 @@ void TFrame::draw() {
       if (numbered) right -= 2;
       int room = right - left - 2;
       if (room > 0) {
+        // The title is the user's text (a file name), in UTF-8.
         std::string t = win->getTitle(room);
-        if (static_cast<int>(t.size()) > room) t.resize(static_cast<size_t>(room));
+        t.resize(platform::textPrefix(t, room));
         if (!t.empty()) {
           t = " " + t + " ";
-          int n = static_cast<int>(t.size());
+          int n = platform::textWidth(t);
           int at = std::clamp((w - n) / 2, left, right - n);
-          b.moveStr(at, t, titleAttr);
+          b.moveUtf8(at, t, titleAttr, n);
         }
       }
       if (numbered) {

@@ -8,6 +8,7 @@
 #include "framework/inputline.h"
 #include "framework/scrollbar.h"
 #include "platform/keycodes.h"
+#include "platform/textcells.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ THistoryViewer::THistoryViewer(const TRect& bounds, TScrollBar* aHScrollBar, TSc
   if (hScrollBar) {
     int longest = 0;
     for (int i = 0; i < range; ++i)
-      longest = std::max(longest, static_cast<int>(historyStr(historyId, i).size()));
+      longest = std::max(longest, platform::textWidth(historyStr(historyId, i)));
     hScrollBar->setRange(0, std::max(longest - (colWidth() - 2), 0));
   }
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/keycodes.h"
+#include "platform/textcells.h"
+#include "platform/unicode.h"
 
 namespace {
 
@@ -22,6 +24,36 @@ int nextWord(const std::string& s, int pos) {
   while (pos < n && s[pos] != ' ') ++pos;
   while (pos < n && s[pos] == ' ') ++pos;
   return pos;
+}
+
+// The character after pos and the one before it: whole clusters of the UTF-8 text.
+int nextCharacter(std::string_view s, int pos) {
+  if (pos >= static_cast<int>(s.size())) return static_cast<int>(s.size());
+  return pos + static_cast<int>(platform::nextCluster(s.substr(static_cast<size_t>(pos))).length);
+}
+
+int prevCharacter(std::string_view s, int pos) {
+  int at = 0;
+  for (int p = 0; p < pos; p = nextCharacter(s, p)) at = p;
+  return at;
+}
+
+// The cells the text from `from` to `to` takes.
+int cellsBetween(std::string_view s, int from, int to) {
+  return to > from ? platform::textWidth(s.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)))
+                   : 0;
+}
+
+// The longest start of the text of at most max bytes that ends between whole
+// characters.
+std::string_view wholeCharacters(std::string_view text, size_t max) {
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t next = end + platform::nextCluster(text.substr(end)).length;
+    if (next > max) break;
+    end = next;
+  }
+  return text.substr(0, end);
 }
 
 }  // namespace
@@ -55,7 +87,7 @@ void TInputLine::setData(const void* rec) {
 }
 
 void TInputLine::setText(std::string_view text) {
-  data.assign(text.substr(0, static_cast<size_t>(maxLen)));
+  data.assign(wholeCharacters(text, static_cast<size_t>(maxLen)));
   selectAll((state & sfSelected) != 0);
 }
 
@@ -77,15 +109,18 @@ void TInputLine::selectAll(bool enable) {
 
 bool TInputLine::canScroll(int delta) const {
   if (delta < 0) return firstPos > 0;
-  return length() - firstPos > size.x - 2;
+  return cellsBetween(data, firstPos, length()) > size.x - 2;
 }
 
 void TInputLine::adjustFirstPos() {
   int w = std::max(size.x - 2, 1);
   // The cursor may take the last column only at the end, where no ► is shown.
-  int lowest = curPos - (curPos < length() ? w - 1 : w);
-  firstPos = std::max(firstPos, lowest);
-  firstPos = std::min({firstPos, curPos, std::max(0, length() - w)});
+  const int room = curPos < length() ? w - 1 : w;
+  firstPos = std::min(firstPos, curPos);
+  if (cellsBetween(data, firstPos, curPos) > room)
+    firstPos = static_cast<int>(platform::textSuffix(std::string_view(data).substr(0, curPos), room));
+  // No room is wasted at the right while the text is longer than the line.
+  firstPos = std::min(firstPos, static_cast<int>(platform::textSuffix(data, w)));
   firstPos = std::max(firstPos, 0);
 }
 
@@ -106,13 +141,19 @@ void TInputLine::deleteSelection() {
   selStart = selEnd = 0;
 }
 
-void TInputLine::typeChar(char c) {
+void TInputLine::typeChar(char32_t c) {
   deleteSelection();
+  std::string bytes;
+  platform::appendUtf8(bytes, c);
+  const auto n = static_cast<int>(bytes.size());
   if ((state & sfCursorIns) && curPos < length()) {
-    data[static_cast<size_t>(curPos++)] = c;
-  } else if (length() < maxLen) {
-    data.insert(data.begin() + curPos, c);
-    ++curPos;
+    const int end = nextCharacter(data, curPos);
+    if (length() - (end - curPos) + n > maxLen) return;
+    data.replace(static_cast<size_t>(curPos), static_cast<size_t>(end - curPos), bytes);
+    curPos += n;
+  } else if (length() + n <= maxLen) {
+    data.insert(static_cast<size_t>(curPos), bytes);
+    curPos += n;
   }
 }
 
@@ -124,23 +165,31 @@ void TInputLine::draw() {
   TDrawBuffer b;
   b.moveChar(0, ' ', normal, size.x);
   if (w > 0 && firstPos < length())
-    b.moveStr(1, std::string_view(data).substr(static_cast<size_t>(firstPos), static_cast<size_t>(w)),
-              normal);
+    b.moveUtf8(1, std::string_view(data).substr(static_cast<size_t>(firstPos)), normal, w);
   if (canScroll(1)) b.moveChar(size.x - 1, kRightArrow, arrow, 1);
   if (state & sfSelected) {
     if (canScroll(-1)) b.moveChar(0, kLeftArrow, arrow, 1);
-    int l = std::max(selStart - firstPos, 0), r = std::min(selEnd - firstPos, w);
+    const int l = selStart > firstPos ? cellsBetween(data, firstPos, selStart) : 0;
+    const int r = std::min(selEnd > firstPos ? cellsBetween(data, firstPos, selEnd) : 0, w);
     if (l < r) b.moveChar(l + 1, 0, selected, r - l);
   }
   writeLine(0, 0, size.x, size.y, b);
-  setCursor(curPos - firstPos + 1, 0);
+  setCursor(cellsBetween(data, firstPos, curPos) + 1, 0);
 }
 
 // --- Events --------------------------------------------------------------------------
 
 int TInputLine::mousePos(const TEvent& event) const {
-  int x = std::max(makeLocal(event.where).x, 1);
-  return std::clamp(x + firstPos - 1, 0, length());
+  // Either half of a wide character is the place before it.
+  const int target = std::max(makeLocal(event.where).x, 1) - 1;
+  int pos = firstPos, column = 0;
+  while (pos < length()) {
+    const int after = nextCharacter(data, pos);
+    column += cellsBetween(data, pos, after);
+    if (column > target) break;
+    pos = after;
+  }
+  return pos;
 }
 
 void TInputLine::handleMouse(TEvent& event) {
@@ -150,7 +199,7 @@ void TInputLine::handleMouse(TEvent& event) {
     // ◄ and ► scroll one character, and go on while the button is held.
     do {
       if (canScroll(side)) {
-        firstPos += side;
+        firstPos = side > 0 ? nextCharacter(data, firstPos) : prevCharacter(data, firstPos);
         drawView();
       }
     } while (mouseEvent(event, evMouseAuto));
@@ -162,9 +211,9 @@ void TInputLine::handleMouse(TEvent& event) {
       // Past either end the text scrolls under the mouse, on moves and while held.
       x = makeLocal(event.where).x;
       if (x < 1 && canScroll(-1))
-        --firstPos;
+        firstPos = prevCharacter(data, firstPos);
       else if (x >= size.x - 1 && canScroll(1))
-        ++firstPos;
+        firstPos = nextCharacter(data, firstPos);
       curPos = mousePos(event);
       selectFrom(from);
       drawView();
@@ -176,25 +225,24 @@ bool TInputLine::handleKey(const TEvent& event) {
   bool shift = (event.shiftState & kbShift) != 0;
   int from = anchor();
   switch (event.keyCode) {
-    case kbLeft:
-      if (curPos > 0) --curPos;
-      break;
-    case kbRight:
-      if (curPos < length()) ++curPos;
-      break;
+    case kbLeft: curPos = prevCharacter(data, curPos); break;
+    case kbRight: curPos = nextCharacter(data, curPos); break;
     case kbHome: curPos = 0; break;
     case kbEnd: curPos = length(); break;
     case kbCtrlLeft: curPos = prevWord(data, curPos); break;
     case kbCtrlRight: curPos = nextWord(data, curPos); break;
     case kbBack:
       if (!hasSelection() && curPos > 0) {
-        data.erase(static_cast<size_t>(--curPos), 1);
+        const int before = prevCharacter(data, curPos);
+        data.erase(static_cast<size_t>(before), static_cast<size_t>(curPos - before));
+        curPos = before;
       }
       deleteSelection();
       shift = false;
       break;
     case kbDel:
-      if (!hasSelection() && curPos < length()) data.erase(static_cast<size_t>(curPos), 1);
+      if (!hasSelection() && curPos < length())
+        data.erase(static_cast<size_t>(curPos), static_cast<size_t>(nextCharacter(data, curPos) - curPos));
       deleteSelection();
       shift = false;
       break;
@@ -205,10 +253,10 @@ bool TInputLine::handleKey(const TEvent& event) {
       shift = false;
       break;
     default: {
-      uint8_t c = event.charCode();
+      const char32_t c = event.typedChar();
       if (event.pasted && (event.keyCode == kbEnter || event.keyCode == kbTab)) return true;
       if (c < ' ' || event.keyCode == kbCtrlBack) return false;
-      typeChar(static_cast<char>(c));
+      typeChar(c);
       shift = false;
       break;
     }

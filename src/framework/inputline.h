@@ -1,10 +1,13 @@
 #pragma once
-// TInputLine: a one-line text field of at most maxLen characters (code page 437 bytes).
+// TInputLine: a one-line text field of at most maxLen bytes of UTF-8 (a name's bytes are
+// kept as they are; one that is not UTF-8 shows its bytes as code page 437 glyphs).
 //
 // It keeps 0 <= curPos <= data.size() <= maxLen, 0 <= selStart <= selEnd <= data.size()
 // (an empty selection when they are equal) and firstPos, the first character shown, such
-// that the cursor stays in view. The text is shown from column 1; column 0 shows ◄ when
-// text is hidden to the left and the last column ► when text is hidden to the right.
+// that the cursor stays in view; all of them are byte offsets between whole characters
+// (grapheme clusters), and the keys and the mouse step over whole characters. The text
+// is shown from column 1, a wide character in two cells; column 0 shows ◄ when text is
+// hidden to the left and the last column ► when text is hidden to the right.
 //
 // Keys: Left, Right, Home, End, Ctrl+Left and Ctrl+Right (by word) move, and extend the
 // selection with Shift; Backspace and Del delete the selection or one character; Ctrl+Y
@@ -12,8 +15,9 @@
 // typed character replaces the selection. Gaining the focus selects the whole text, so
 // typing then replaces it. The mouse places the cursor, a drag selects (scrolling past
 // the ends), a double click selects everything, and a press on ◄ or ► scrolls while held.
-// Text that would pass maxLen is cut off, typed or pasted; pasted line ends and tabs are
-// dropped, so a paste never presses a dialog's button.
+// A character that would pass maxLen is not taken, typed or pasted (a text given is cut
+// between whole characters); pasted line ends and tabs are dropped, so a paste never
+// presses a dialog's button.
 //
 // The data record is a length byte followed by maxLen character bytes (dataSize() is
 // maxLen + 1), so maxLen is at most 255.
@@ -61,8 +65,8 @@ class TInputLine : public TView {
   int anchor() const;
   void selectFrom(int anchorPos);
   void deleteSelection();
-  // Inserts a typed character at the cursor (or over it in overwrite mode).
-  void typeChar(char c);
+  // Inserts a typed character at the cursor (or over the one there in overwrite mode).
+  void typeChar(char32_t c);
   // The text position under a mouse event, within the text.
   int mousePos(const TEvent& event) const;
   // Scrolls so that the cursor can be seen and no room is wasted at the right.

@@ -1,12 +1,13 @@
 #include "framework/listviewer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "framework/group.h"
 #include "framework/scrollbar.h"
 #include "platform/keycodes.h"
+#include "platform/textcells.h"
+#include "platform/unicode.h"
 
 namespace {
 
@@ -104,12 +105,8 @@ void TListViewer::draw() {
       }
       b.moveChar(x, ' ', color, width);
       if (item < range) {
-        std::string s = getText(item);
-        if (static_cast<int>(s.size()) > indent)
-          b.moveStr(x + 1,
-                    std::string_view(s).substr(static_cast<size_t>(indent),
-                                               static_cast<size_t>(std::max(width - 2, 0))),
-                    color);
+        // The items are the user's texts (names), in UTF-8.
+        b.moveUtf8(x + 1, getText(item), color, std::max(width - 2, 0), indent);
       } else if (item == 0) {
         b.moveStr(x + 1, "<empty>", normal);
       }
@@ -232,9 +229,9 @@ void TListBox::newList(std::vector<std::string> aList) {
   search.clear();
   focused = topItem = 0;
   if (hScrollBar) {
-    size_t longest = 0;
-    for (const std::string& s : items) longest = std::max(longest, s.size());
-    hScrollBar->setRange(0, std::max(static_cast<int>(longest) - (colWidth() - 2), 0));
+    int longest = 0;
+    for (const std::string& s : items) longest = std::max(longest, platform::textWidth(s));
+    hScrollBar->setRange(0, std::max(longest - (colWidth() - 2), 0));
   }
   setRange(static_cast<int>(items.size()));
 }
@@ -243,27 +240,35 @@ void TListBox::draw() {
   TListViewer::draw();
   // The cursor stands after the letters typed so far.
   if ((state & sfFocused) && !search.empty() && range > 0)
-    setCursor(cursor.x + static_cast<int>(search.size()), cursor.y);
+    setCursor(cursor.x + platform::textWidth(search), cursor.y);
 }
 
 int TListBox::findPrefix(const std::string& prefix) {
-  for (int i = 0; i < range; ++i) {
-    std::string s = getText(i);
-    if (s.size() < prefix.size()) continue;
-    bool same = true;
-    for (size_t k = 0; k < prefix.size() && same; ++k)
-      same = std::tolower(static_cast<unsigned char>(s[k])) ==
-             std::tolower(static_cast<unsigned char>(prefix[k]));
-    if (same) return i;
-  }
+  // Character by character, in either case.
+  auto startsWith = [&prefix](std::string_view s) {
+    size_t i = 0, k = 0;
+    while (k < prefix.size()) {
+      if (i >= s.size()) return false;
+      const platform::Utf8Char a = platform::decodeUtf8(s.substr(i));
+      const platform::Utf8Char b = platform::decodeUtf8(std::string_view(prefix).substr(k));
+      if (a.valid != b.valid ||
+          (a.valid ? platform::foldCase(a.ch) != platform::foldCase(b.ch) : a.ch != b.ch))
+        return false;
+      i += a.length;
+      k += b.length;
+    }
+    return true;
+  };
+  for (int i = 0; i < range; ++i)
+    if (startsWith(getText(i))) return i;
   return -1;
 }
 
 void TListBox::handleEvent(TEvent& event) {
   if (event.what == evKeyDown && (state & sfSelected)) {
-    uint8_t c = event.charCode();
+    const char32_t c = event.typedChar();
     if (event.keyCode == kbBack && !search.empty()) {
-      search.pop_back();
+      search.resize(platform::utf8SequenceStart(search, search.size()));
       drawView();
       clearEvent(event);
       return;
@@ -271,7 +276,8 @@ void TListBox::handleEvent(TEvent& event) {
     // Space chooses, unless a search is under way, where it may be part of a name.
     bool typed = (c > ' ' && event.keyCode != kbCtrlBack) || (c == ' ' && !search.empty());
     if (typed) {
-      std::string longer = search + static_cast<char>(c);
+      std::string longer = search;
+      platform::appendUtf8(longer, c);
       int found = findPrefix(longer);
       // A letter that no item continues with is dropped, and the focus stays.
       if (found >= 0) {

@@ -1,5 +1,7 @@
 #include "framework/statictext.h"
 
+#include "platform/textcells.h"
+
 TStaticText::TStaticText(const TRect& bounds, std::string_view aText) : TView(bounds), text(aText) {}
 
 std::string TStaticText::getText() const { return text; }
@@ -27,8 +29,16 @@ bool TTextLayout::next(Line& line) {
     center_ = true;
     ++p;
   }
+  // As many whole characters as fit in the width, counted in cells; one at least.
   size_t end = p;
-  while (end < len && !isBreak(s[end]) && end - p < width_) ++end;
+  size_t cells = 0;
+  while (end < len && !isBreak(s[end])) {
+    const platform::TextCluster c = platform::nextCluster(s.substr(end));
+    if (cells + c.width > width_ && end > p) break;
+    cells += c.width;
+    end += c.length;
+    if (cells >= width_) break;
+  }
   size_t following = end;
   bool paragraphEnds = true;
   if (end < len && !isBreak(s[end])) {
@@ -45,7 +55,8 @@ bool TTextLayout::next(Line& line) {
   }
   line.start = p;
   line.length = end - p;
-  line.x = center_ ? static_cast<int>((width_ - line.length) / 2) : 0;
+  const auto shown = static_cast<size_t>(platform::textWidth(s.substr(p, end - p)));
+  line.x = center_ && shown <= width_ ? static_cast<int>((width_ - shown) / 2) : 0;
   if (paragraphEnds) center_ = false;
   p_ = following;
   return true;
@@ -67,7 +78,8 @@ void TStaticText::draw() {
   TDrawBuffer b;
   for (int y = 0; y < size.y; ++y) {
     b.moveChar(0, ' ', color, size.x);
-    if (layout.next(line)) b.moveBuf(line.x, s.data() + line.start, color, static_cast<int>(line.length));
+    if (layout.next(line))
+      b.moveUtf8(line.x, std::string_view(s).substr(line.start, line.length), color, size.x - line.x);
     writeLine(0, y, size.x, 1, b);
   }
 }

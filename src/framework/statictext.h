@@ -1,8 +1,9 @@
 #pragma once
 // TStaticText: a block of text that a dialog shows and the user cannot change.
 //
-// The text is laid out afresh at every draw: words wrap at the view's width (a word
-// longer than a line is cut at the edge), a carriage return (13) ends a line (a line
+// The text is UTF-8 (it carries names and what the user typed), laid out afresh at
+// every draw: words wrap at the view's width in cells (a word longer than a line is cut
+// at the edge, between whole characters), a carriage return (13) ends a line (a line
 // feed, alone or after the return, does too), and a line that begins with character 3
 // is centred, together with the lines it wraps into. Rows past the text are blank and
 // text past the last row is not shown.
@@ -20,7 +21,7 @@
 inline constexpr char centerChar = 3;
 
 // The lines of a text laid out as a static text of the given width shows it: each is
-// the characters [start, start + length) of the text, drawn from column x.
+// the bytes [start, start + length) of the text, drawn from column x.
 class TTextLayout {
  public:
   struct Line {

@@ -5,6 +5,7 @@
 #include "framework/frame.h"
 #include "framework/scrollbar.h"
 #include "platform/keycodes.h"
+#include "platform/textcells.h"
 
 TWindow::TWindow(const TRect& bounds, std::string_view aTitle, int aNumber, FrameMaker makeFrame)
     : TGroup(bounds), zoomRect(getBounds()), number(aNumber), title(aTitle) {
@@ -31,7 +32,7 @@ void TWindow::close() {
 
 std::string TWindow::getTitle(int maxSize) {
   if (maxSize < 0) maxSize = 0;
-  return title.substr(0, static_cast<size_t>(maxSize));
+  return title.substr(0, platform::textPrefix(title, maxSize));
 }
 
 bool TWindow::zoomed() {

@@ -55,7 +55,7 @@ class TWindow : public TGroup {
   static TFrame* initFrame(const TRect& bounds);
 
   virtual void close();
-  // The title the frame shows, in at most maxSize characters.
+  // The title the frame shows (UTF-8), in at most maxSize cells.
   virtual std::string getTitle(int maxSize);
   // Zooms to the owner's full size, or back to the bounds it had before.
   virtual void zoom();
