@@ -504,6 +504,12 @@ bool TEditor::insertCore(char* const& p, TextPos offset, TextPos length, bool al
 }
 
 bool TEditor::mendSplitLineBreak(bool recording, bool selectText) {
+  // A text inserted selected that begins with a mark joined to the character before it
+  // is selected with that character. (One that begins with the LF of a CR before it
+  // starts there, as in any text.)
+  if (selectText && isUtf8() && selStart > 0 && selStart < curPtr && !isCharStart(selStart) &&
+      !(buffer[selStart - 1] == CR && buffer[selStart] == LF))
+    selStart = prevChar(selStart);
   if (curPtr == 0 || curPtr >= bufLen) return false;
   const auto before = static_cast<uint8_t>(buffer[curPtr - 1]);
   const auto after = static_cast<uint8_t>(buffer[curPtr + gapLen]);

@@ -306,7 +306,8 @@ class TEditor : public TView {
   // When an edit left the cursor inside a character (between a CR and the LF after it,
   // or in a UTF-8 text before a mark that now joins the character before it), moves it
   // past the rest of that character, keeping the undo run whole while it records
-  // (recording) and there is room.
+  // (recording) and there is room; a selected insertion's start goes back to the start
+  // of the character it joined.
   bool mendSplitLineBreak(bool recording, bool selectText);
 
   // Characters of a paste refused so far, told about when the paste ends.

@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "editors/editors.h"
+#include "platform/cp437.h"
 #include "platform/keycodes.h"
+#include "platform/textcells.h"
+#include "platform/unicode.h"
 #include "support/editors/editor_support.h"
 
 namespace {
@@ -27,7 +34,12 @@ constexpr int viewRows = 10;
 // with the range [runL, runR) of it that has been deleted around the cursor, and the
 // number of characters typed since (ins): the text is always
 // start[0, runL) + ins typed characters + start[runR, end).
+//
+// In a UTF-8 text a character is a grapheme cluster: the model finds them by walking
+// the clusters of a line from its start (where one always begins), and counts columns
+// in display cells.
 struct Model {
+  bool utf8 = false;
   std::string t;
   size_t cur = 0, selS = 0, selE = 0;
   bool selecting = false, overwrite = false, autoIndent = false;
@@ -47,12 +59,25 @@ struct Model {
   }
 
   // --- Reading, in plain string terms.
+  size_t clusterLength(size_t p) const { return platform::nextCluster(std::string_view(t).substr(p)).length; }
+  // The start and the end of the character that holds byte p of the text.
+  std::pair<size_t, size_t> characterAt(size_t p) const {
+    size_t at = lineStart(p);
+    if (at > p) return {p - 1, p + 1};  // the LF of a CR LF
+    for (;;) {
+      const size_t next = at + clusterLength(at);
+      if (next > p) return {at, next};
+      at = next;
+    }
+  }
   size_t nextChar(size_t p) const {
     if (p >= n()) return n();
+    if (utf8) return characterAt(p).second;
     if (p + 1 < n() && t[p] == '\r' && t[p + 1] == '\n') return p + 2;
     return p + 1;
   }
   size_t prevChar(size_t p) const {
+    if (utf8) return p == 0 ? 0 : characterAt(p - 1).first;
     if (p <= 1) return 0;
     if (t[p - 2] == '\r' && t[p - 1] == '\n') return p - 2;
     return p - 1;
@@ -69,27 +94,47 @@ struct Model {
   }
   size_t nextLine(size_t p) const { return nextChar(lineEnd(p)); }
   size_t prevLine(size_t p) const { return lineStart(prevChar(p)); }
-  static bool word(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+  // Whether the character at p is a word character: a letter or digit of any script in
+  // a UTF-8 text.
+  bool word(size_t p) const {
+    const auto c = static_cast<unsigned char>(t[p]);
+    if (!utf8 || c < 0x80) return std::isalnum(c) || c == '_';
+    const platform::Utf8Char u = platform::decodeUtf8(std::string_view(t).substr(p));
+    return u.valid && platform::isLetterOrDigit(u.ch);
+  }
   size_t nextWord(size_t p) const {
-    while (p < n() && word(t[p])) p = nextChar(p);
-    while (p < n() && !word(t[p])) p = nextChar(p);
+    while (p < n() && word(p)) p = nextChar(p);
+    while (p < n() && !word(p)) p = nextChar(p);
     return p;
   }
   size_t prevWord(size_t p) const {
-    while (p > 0 && !word(t[prevChar(p)])) p = prevChar(p);
-    while (p > 0 && word(t[prevChar(p)])) p = prevChar(p);
+    while (p > 0 && !word(prevChar(p))) p = prevChar(p);
+    while (p > 0 && word(prevChar(p))) p = prevChar(p);
     return p;
+  }
+  // The cells of the character at p, which starts at column c.
+  int advance(size_t p, int c, size_t& length) const {
+    length = utf8 ? clusterLength(p) : 1;
+    if (t[p] == '\t') return (c | 7) + 1;
+    return c + (utf8 ? platform::nextCluster(std::string_view(t).substr(p)).width : 1);
   }
   int column(size_t from, size_t to) const {
     int c = 0;
-    for (size_t i = from; i < to; ++i) c = t[i] == '\t' ? (c | 7) + 1 : c + 1;
+    size_t length = 1;
+    for (size_t i = from; i < to; i += length) c = advance(i, c, length);
     return c;
   }
   size_t atColumn(size_t p, int col) const {
     if (col <= 0) return p;
     int c = 0;
-    while (c < col && p < n() && t[p] != '\r') c = t[p++] == '\t' ? (c | 7) + 1 : c + 1;
-    return c > col ? p - 1 : p;
+    while (c < col && p < n() && t[p] != '\r') {
+      size_t length = 1;
+      const int after = advance(p, c, length);
+      if (after > col) return p;
+      c = after;
+      p += length;
+    }
+    return p;
   }
   size_t lineMove(size_t p, int count) const {
     size_t s = lineStart(p), last = p;
@@ -156,19 +201,31 @@ struct Model {
     if (!selectText) selS = cur;
     selE = cur;
     ins += s.size();
+    // A selected text that joins the character before it is selected with it.
+    if (utf8 && selectText && selS > 0 && selS < cur && !(t[selS - 1] == '\r' && t[selS] == '\n'))
+      selS = characterAt(selS).first;
     if (mend) mendLineBreak(e, selectText);
     return true;
   }
+  // An edit that leaves the cursor inside a character (between CR and LF, or where a
+  // mark now joins the character before it) takes it past the rest.
   void mendLineBreak(const TEditor& e, bool selectText) {
-    if (cur == 0 || cur >= n() || t[cur - 1] != '\r' || t[cur] != '\n') return;
-    ++cur;
+    if (cur == 0 || cur >= n()) return;
+    size_t end = cur;
+    if (t[cur - 1] == '\r' && t[cur] == '\n')
+      end = cur + 1;
+    else if (utf8)
+      end = characterAt(cur).first == cur ? cur : characterAt(cur).second;
+    if (end == cur) return;
+    const size_t moved = end - cur;
+    cur = end;
     if (!selectText) selS = cur;
     selE = cur;
     if (e.delCount == 0 && e.insCount == 0) {
       newRun();
     } else {
-      ++runR;
-      ++ins;
+      runR += moved;
+      ins += moved;
     }
   }
   void deleteRange(size_t a, size_t b, bool delSelect, const TEditor& e) {
@@ -189,12 +246,19 @@ struct Model {
     if (!insert("\r\n", false, true, e)) return;
     if (indent && !blanks.empty()) insert(blanks, false, true, e);
   }
+  // Undo puts back the text the run began with, selecting what it restores; where the
+  // characters around that part join differently there, the selection covers them whole.
   void undo(const TEditor& e) {
     if (ins == 0 && store() == 0) return;
     t = start;
     selS = runL;
     selE = cur = runR;
     selecting = false;
+    if (utf8) {
+      if (selS > 0 && selS < cur && !(t[selS - 1] == '\r' && t[selS] == '\n')) selS = characterAt(selS).first;
+      if (cur > 0 && cur < n() && !(t[cur - 1] == '\r' && t[cur] == '\n') && characterAt(cur).first != cur)
+        selE = cur = characterAt(cur).second;
+    }
     newRun();
     (void)e;
   }
@@ -212,7 +276,10 @@ struct Model {
 
 class ModelTest : public quilltest::EditorTest {
  protected:
-  void runModel(TEditor& e, size_t capacity, uint32_t seed, int steps);
+  // In a UTF-8 text (utf8) what is typed and inserted has characters of every kind:
+  // accented, wide, emoji, a combining mark, a joiner, regional indicators that pair
+  // into flags.
+  void runModel(TEditor& e, size_t capacity, uint32_t seed, int steps, bool utf8 = false);
 
   static TEvent key(uint16_t code, uint8_t shift = 0) {
     TEvent ev;
@@ -221,23 +288,43 @@ class ModelTest : public quilltest::EditorTest {
     ev.shiftState = shift;
     return ev;
   }
+  // The key that types a character given in UTF-8.
+  static TEvent typing(std::string_view character) {
+    const platform::Utf8Char c = platform::decodeUtf8(character);
+    if (c.ch < 0x80) return key(platform::charKeyCode(static_cast<uint8_t>(c.ch)));
+    const std::optional<uint8_t> byte = platform::unicodeToCp437(c.ch);
+    TEvent ev = key(byte ? platform::charKeyCode(*byte) : 0);
+    ev.unicode = c.ch;
+    return ev;
+  }
 };
 
-void ModelTest::runModel(TEditor& e, size_t capacity, uint32_t seed, int steps) {
+void ModelTest::runModel(TEditor& e, size_t capacity, uint32_t seed, int steps, bool utf8) {
   DialogRecorder dialogs;
   TEditor clip(TRect(0, 0, 20, 5), nullptr, nullptr, nullptr, clipCapacity);
   clip.canUndo = false;
   clipboard = &clip;
 
   Model m;
+  m.utf8 = utf8;
   m.capacity = capacity;
   m.newRun();
   std::mt19937 rng(seed);
   auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
-  const char alphabet[] = "ab _.\t\r\n";
+  // The characters of the texts: the first five are printable, then tab and line ends,
+  // then (in a UTF-8 text) the others.
+  std::vector<std::string> alphabet = {"a", "b", " ", "_", ".", "\t", "\r", "\n"};
+  const std::vector<std::string> unicode = {"é", "日", "😀", "\u0301", "\u200D", "🇩", "🇪", "Ж"};
+  if (utf8) alphabet.insert(alphabet.end(), unicode.begin(), unicode.end());
+  const int printable = 5 + (utf8 ? static_cast<int>(unicode.size()) : 0);
+  auto printableChar = [&] {
+    const int i = pick(printable);
+    return i < 5 ? alphabet[static_cast<size_t>(i)] : alphabet[static_cast<size_t>(i + (utf8 ? 3 : 0))];
+  };
   auto randomText = [&](int maxLen, bool raw) {
     std::string s;
-    for (int i = pick(maxLen + 1); i > 0; --i) s += raw ? alphabet[pick(8)] : alphabet[pick(5)];
+    for (int i = pick(maxLen + 1); i > 0; --i)
+      s += raw ? alphabet[static_cast<size_t>(pick(static_cast<int>(alphabet.size())))] : printableChar();
     return s;
   };
   auto send = [&e](TEvent ev) { e.handleEvent(ev); };
@@ -261,12 +348,12 @@ void ModelTest::runModel(TEditor& e, size_t capacity, uint32_t seed, int steps) 
       case 1:
       case 2:
       case 3: {  // typing
-        const char c = "abc_ .\t"[pick(7)];
-        what = "type";
-        send(key(platform::charKeyCode(static_cast<uint8_t>(c))));
+        const std::string c = pick(2) ? std::string(1, "abc_ .\t"[pick(7)]) : printableChar();
+        what = "type " + c;
+        send(typing(c));
         const bool over = m.overwrite && !m.hasSel() && m.cur != m.lineEnd(m.cur);
         if (over) m.selE = m.nextChar(m.cur);
-        if (!m.insert(std::string(1, c), false, true, e) && over) m.selE = m.cur;
+        if (!m.insert(c, false, true, e) && over) m.selE = m.cur;
         break;
       }
       case 4:
@@ -381,6 +468,7 @@ void ModelTest::runModel(TEditor& e, size_t capacity, uint32_t seed, int steps) 
       case 23: {
         size_t p = static_cast<size_t>(pick(static_cast<int>(m.n()) + 1));
         if (p > 0 && p < m.n() && m.t[p - 1] == '\r' && m.t[p] == '\n') ++p;
+        if (utf8 && p < m.n()) p = m.characterAt(p).first;  // positions between characters
         const auto modes = static_cast<uint8_t>(pick(4));
         what = "setCurPtr";
         e.setCurPtr(static_cast<uint16_t>(p), modes);
@@ -399,16 +487,16 @@ void ModelTest::runModel(TEditor& e, size_t capacity, uint32_t seed, int steps) 
       case 26: {
         const std::string s = "p" + randomText(4, false) + (pick(2) ? "\r" : "");
         what = "paste keys";
-        for (char c : s) {
-          TEvent ev = key(c == '\r'   ? kbEnter
-                          : c == '\t' ? kbTab
-                                      : platform::charKeyCode(static_cast<uint8_t>(c)));
+        for (size_t i = 0; i < s.size();) {
+          const std::string c = s.substr(i, platform::decodeUtf8(std::string_view(s).substr(i)).length);
+          i += c.size();
+          TEvent ev = c == "\r" ? key(kbEnter) : c == "\t" ? key(kbTab) : typing(c);
           ev.pasted = true;
           send(ev);
-          if (c == '\r')
+          if (c == "\r")
             m.newLine(false, e);
           else
-            m.insert(std::string(1, c), false, true, e);
+            m.insert(c, false, true, e);
         }
         break;
       }
@@ -464,6 +552,20 @@ TEST_F(ModelTest, FileEditorInTheBufferHeapAgainstAString) {
   quilltest::TestBufferHeap heap;
   TFileEditor e(TRect(0, 0, 30, viewRows), nullptr, nullptr, nullptr, "");
   runModel(e, maxTextSize, 11, 8000);
+}
+
+TEST_F(ModelTest, Utf8TextsByCharacterAgainstAString) {
+  for (uint32_t seed : {3u, 5u, 8u}) {
+    SCOPED_TRACE(seed);
+    TEditor e(TRect(0, 0, 30, viewRows), nullptr, nullptr, nullptr, 300);
+    runModel(e, 300, seed, 12000, true);
+  }
+}
+
+TEST_F(ModelTest, Utf8TextInTheBufferHeapAgainstAString) {
+  quilltest::TestBufferHeap heap;
+  TFileEditor e(TRect(0, 0, 30, viewRows), nullptr, nullptr, nullptr, "");
+  runModel(e, maxTextSize, 13, 6000, true);
 }
 
 }  // namespace
