@@ -117,9 +117,9 @@ TFileEditor::TFileEditor(TStream& s) : TEditor(s, deferredBuffer) {
   }
   if (!name.empty()) openFile(name);
   // The file may have changed since it was stored: a selection that no longer fits
-  // its text is dropped, and the cursor stays at the start.
-  auto splitsLineBreak = [this](TextPos p) { return p > 0 && nextChar(p - 1) != p; };
-  if (isValid && end <= bufLen && !splitsLineBreak(start) && !splitsLineBreak(end)) {
+  // its text, or whose ends fall inside a character, is dropped, and the cursor stays
+  // at the start.
+  if (isValid && end <= bufLen && isCharStart(start) && isCharStart(end)) {
     setSelect(start, end, caret == start);
     trackCursor(true);
   }

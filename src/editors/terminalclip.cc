@@ -12,10 +12,19 @@ std::optional<std::string> terminalClipboardText(std::string_view text, bool utf
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<uint8_t>(text[i]);
     if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // its LF follows
-    if (utf8 || c == '\t' || c == '\r' || c == '\n')
+    if (utf8 && c >= 0x80) {
+      // A byte that is no part of a UTF-8 character goes as the glyph it shows as.
+      const platform::Utf8Char u = platform::decodeUtf8(text.substr(i));
+      if (u.valid)
+        out.append(text.substr(i, u.length));
+      else
+        platform::appendUtf8(out, platform::cp437ToUnicode(c));
+      i += u.length - 1;
+    } else if (utf8 || c == '\t' || c == '\r' || c == '\n') {
       out += static_cast<char>(c);
-    else
+    } else {
       platform::appendUtf8(out, platform::cp437ToUnicode(c));
+    }
     // Stopped as soon as it is too large: a large text is not converted for nothing.
     if (out.size() > limit) return std::nullopt;
   }

@@ -16,8 +16,9 @@
 inline constexpr size_t maxTerminalClipboard = size_t{100} * 1024;
 
 // The text as the terminal's clipboard is to hold it, or nothing when that is over
-// limit bytes: each CR LF made LF; a UTF-8 text as it is otherwise, a code page 437 text
-// through the code page's table, its tabs, CRs and LFs as they are.
+// limit bytes: each CR LF made LF; a UTF-8 text as it is otherwise (a byte in it that is
+// no part of a UTF-8 character as its code page 437 glyph), a code page 437 text through
+// the code page's table, its tabs, CRs and LFs as they are.
 std::optional<std::string> terminalClipboardText(std::string_view text, bool utf8,
                                                  size_t limit = maxTerminalClipboard);
 
