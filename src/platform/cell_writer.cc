@@ -5,13 +5,13 @@
 namespace platform::encoding {
 
 template <class Sink>
-void CellWriter::moveTo(Sink& sink, Pen& pen, int x, int y) const {
+void CellWriter::moveTo(Sink& sink, Pen& pen, int x, int y, bool rewrite) const {
   if (pen.x == x && pen.y == y) return;
   const Move move = planMove(pen, x, y, margins_);
   // Rewriting the cells on the way starts and ends between whole characters.
   const Key* keys = frame_.row(y);
-  if (pen.y == y && pen.x >= 0 && pen.x < x && x - pen.x < move.cost && !(keys[pen.x] & kWideTail) &&
-      !(keys[x] & kWideTail)) {
+  if (rewrite && pen.y == y && pen.x >= 0 && pen.x < x && x - pen.x < move.cost &&
+      !(keys[pen.x] & kWideTail) && !(keys[x] & kWideTail)) {
     // The cells on the way are counted first, and written only if they cost less.
     CountSink gap;
     Pen trial = pen;
@@ -61,8 +61,8 @@ void CellWriter::writeCells(Sink& sink, Pen& pen, int y, int x0, int x1) const {
   if (x1 == width && terminalLarger_) pen.x = pen.y = -1;
 }
 
-template void CellWriter::moveTo(AppendSink&, Pen&, int, int) const;
-template void CellWriter::moveTo(CountSink&, Pen&, int, int) const;
+template void CellWriter::moveTo(AppendSink&, Pen&, int, int, bool) const;
+template void CellWriter::moveTo(CountSink&, Pen&, int, int, bool) const;
 template void CellWriter::changeStyle(AppendSink&, Pen&, int, int) const;
 template void CellWriter::changeStyle(CountSink&, Pen&, int, int) const;
 template void CellWriter::writeCells(AppendSink&, Pen&, int, int, int) const;

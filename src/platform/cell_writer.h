@@ -21,10 +21,11 @@ class CellWriter {
   int styleAt(int x, int y) const { return sgr_.styleOf(cellAttr(frame_.cells.at(x, y))); }
 
   // Moves the cursor to (x, y), by writing the cells in between when that is shorter
-  // than a move: they are written as the frame has them, which is right whether or not
-  // they changed. The pen ends at (x, y), in the style such cells leave.
+  // than a move (and rewrite allows it): they are written as the frame has them, which
+  // is right whether or not they changed, once the row's shifts are sent. The pen ends
+  // at (x, y), in the style such cells leave.
   template <class Sink>
-  void moveTo(Sink& sink, Pen& pen, int x, int y) const;
+  void moveTo(Sink& sink, Pen& pen, int x, int y, bool rewrite = true) const;
   // The SGR that cell (x, y) needs, unless the pen's style shows it already.
   template <class Sink>
   void setStyle(Sink& sink, Pen& pen, int x, int y) const {

@@ -14,13 +14,14 @@ class RunOrderer::Writer {
   Writer(const CellWriter& cells, const RowShifter& shifter) : cells_(cells), shifter_(shifter) {}
 
   // Moves the cursor to the run's first cell, after the shifts of its row if
-  // `withShifts`.
+  // `withShifts`. Before a shift no cell of its row is rewritten on the way: a shift
+  // still to come would move it.
   template <class Sink>
   void approach(Sink& sink, Pen& pen, const Run& run, bool withShifts) const {
     if (withShifts) {
       for (const CharShift& c : shifter_.shiftsOf(run.y)) {
         if (c.count == 0) continue;
-        cells_.moveTo(sink, pen, c.x, run.y);
+        cells_.moveTo(sink, pen, c.x, run.y, false);
         putCsi(sink, c.count, c.insert ? '@' : 'P');  // the cursor stays
       }
     }

@@ -1,9 +1,7 @@
 #include "platform/textcells.h"
 
+#include <algorithm>
 #include <cstring>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/unicode.h"
@@ -11,70 +9,8 @@
 namespace platform {
 namespace {
 
-// The interned clusters: their bytes one after another in an arena, found through an
-// open-addressed table of their indexes. Everything is sized when the first cluster
-// comes, so that no later one allocates.
-class ClusterTable {
- public:
-  static constexpr size_t kMaxClusters = 4096;
-  static constexpr size_t kMaxBytes = 62;  // a longer cluster shows as its first character
-  static constexpr size_t kArenaSize = 64 * 1024;
-
-  char32_t intern(std::string_view bytes, int width) {
-    if (bytes.size() > kMaxBytes) return 0;
-    if (slots_.empty()) {
-      slots_.assign(kSlots, 0);
-      entries_.reserve(kMaxClusters);
-      arena_.reserve(kArenaSize);
-    }
-    size_t slot = hash(bytes) & (kSlots - 1);
-    for (; slots_[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
-      const Entry& e = entries_[slots_[slot] - 1];
-      if (text(e) == bytes) return kFirstClusterId + slots_[slot] - 1;
-    }
-    if (entries_.size() == kMaxClusters || arena_.size() + bytes.size() > kArenaSize) return 0;
-    entries_.push_back({static_cast<uint32_t>(arena_.size()), static_cast<uint8_t>(bytes.size()),
-                        static_cast<uint8_t>(width)});
-    arena_.append(bytes);
-    slots_[slot] = static_cast<uint16_t>(entries_.size());
-    return kFirstClusterId + static_cast<char32_t>(entries_.size() - 1);
-  }
-
-  std::string_view text(char32_t id) const {
-    const Entry* e = find(id);
-    return e ? text(*e) : std::string_view();
-  }
-  int width(char32_t id) const {
-    const Entry* e = find(id);
-    return e ? e->width : 1;
-  }
-
- private:
-  static constexpr size_t kSlots = 2 * kMaxClusters;
-  struct Entry {
-    uint32_t offset;
-    uint8_t length;
-    uint8_t width;
-  };
-
-  static size_t hash(std::string_view bytes) {
-    uint64_t h = 1469598103934665603ull;
-    for (char c : bytes) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
-  }
-  const Entry* find(char32_t id) const {
-    if (id < kFirstClusterId || id - kFirstClusterId >= entries_.size()) return nullptr;
-    return &entries_[id - kFirstClusterId];
-  }
-  std::string_view text(const Entry& e) const { return std::string_view(arena_).substr(e.offset, e.length); }
-
-  std::vector<uint16_t> slots_;  // index + 1 of the entry there, 0 for none
-  std::vector<Entry> entries_;
-  std::string arena_;
-};
-
 ClusterTable& clusters() {
-  static ClusterTable table;
+  static ClusterTable table(4096, 64 * 1024);
   return table;
 }
 
@@ -83,6 +19,55 @@ bool isRegionalIndicator(char32_t ch) { return ch >= 0x1F1E6 && ch <= 0x1F1FF; }
 bool isControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0); }
 
 }  // namespace
+
+ClusterTable::ClusterTable(size_t maxClusters, size_t arenaSize)
+    : maxClusters_(std::min<size_t>(maxClusters, 0xFFFF)), arenaSize_(arenaSize) {}
+
+char32_t ClusterTable::intern(std::string_view bytes, int width) {
+  if (bytes.size() > kMaxBytes || maxClusters_ == 0) return 0;
+  const size_t slots = 2 * maxClusters_;  // never more than half full
+  if (slots_.empty()) {
+    slots_.assign(slots, 0);
+    entries_.reserve(maxClusters_);
+    arena_.reserve(arenaSize_);
+  }
+  size_t slot = hash(bytes) % slots;
+  for (; slots_[slot] != 0; slot = (slot + 1) % slots) {
+    const Entry& e = entries_[slots_[slot] - 1];
+    if (text(e) == bytes) return kFirstClusterId + slots_[slot] - 1;
+  }
+  if (entries_.size() == maxClusters_ || arena_.size() + bytes.size() > arenaSize_) return 0;
+  entries_.push_back({static_cast<uint32_t>(arena_.size()), static_cast<uint8_t>(bytes.size()),
+                      static_cast<uint8_t>(width)});
+  arena_.append(bytes);
+  slots_[slot] = static_cast<uint16_t>(entries_.size());
+  return kFirstClusterId + static_cast<char32_t>(entries_.size() - 1);
+}
+
+std::string_view ClusterTable::text(char32_t id) const {
+  const Entry* e = find(id);
+  return e ? text(*e) : std::string_view();
+}
+
+int ClusterTable::width(char32_t id) const {
+  const Entry* e = find(id);
+  return e ? e->width : 1;
+}
+
+size_t ClusterTable::hash(std::string_view bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (char c : bytes) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+const ClusterTable::Entry* ClusterTable::find(char32_t id) const {
+  if (id < kFirstClusterId || id - kFirstClusterId >= entries_.size()) return nullptr;
+  return &entries_[id - kFirstClusterId];
+}
+
+std::string_view ClusterTable::text(const Entry& e) const {
+  return std::string_view(arena_).substr(e.offset, e.length);
+}
 
 char32_t internCluster(std::string_view bytes, int width) { return clusters().intern(bytes, width); }
 

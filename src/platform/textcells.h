@@ -13,7 +13,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -21,8 +23,40 @@ namespace platform {
 inline constexpr char32_t kFirstClusterId = 0x110000;
 inline constexpr bool isClusterId(char32_t ch) { return ch >= kFirstClusterId; }
 
+// ClusterTable holds interned clusters: their bytes one after another in an arena,
+// found through an open-addressed table of their indexes. Its room is taken when the
+// first cluster comes, so that no later one allocates; a cluster it has no room for,
+// or one longer than kMaxBytes, gets no id. The program has one (internCluster).
+class ClusterTable {
+ public:
+  static constexpr size_t kMaxBytes = 62;
+
+  ClusterTable(size_t maxClusters, size_t arenaSize);
+  // The id of the cluster, interned on first sight; 0 when there is no room for it.
+  char32_t intern(std::string_view bytes, int width);
+  std::string_view text(char32_t id) const;
+  int width(char32_t id) const;
+
+ private:
+  struct Entry {
+    uint32_t offset;
+    uint8_t length;
+    uint8_t width;
+  };
+  static size_t hash(std::string_view bytes);
+  const Entry* find(char32_t id) const;
+  std::string_view text(const Entry& e) const;
+
+  size_t maxClusters_;
+  size_t arenaSize_;
+  std::vector<uint16_t> slots_;  // index + 1 of the entry there, 0 for none
+  std::vector<Entry> entries_;
+  std::string arena_;
+};
+
 // The id of the cluster whose UTF-8 is `bytes` (more than one code point, shown in
-// `width` cells), interned on first sight; 0 when the table has no room for it.
+// `width` cells), interned on first sight in the program's table; 0 when it has no
+// room for it.
 char32_t internCluster(std::string_view bytes, int width);
 // The UTF-8 of an interned cluster, and the cells it takes ("" and 1 for an id never
 // given).

@@ -21,7 +21,7 @@ TEST(TerminalClipboard, LineEndsBecomeLfAndCodePage437BecomesUtf8) {
       {"\x01\x1B\x7F", false, "☺←⌂"},  // control bytes as the glyphs shown, never as controls
       {std::string("\0x", 2), false, " x"},
       {"caf\xC3\xA9\r\n", true, "caf\xC3\xA9\n"},  // a UTF-8 text keeps its bytes
-      {"日\xFF\xC3x", true, "日\u00A0├x"},          // but for those that are not UTF-8
+      {"日\xFF\xC3x", true, "日\u00A0├x"},         // but for those that are not UTF-8
       {"", false, ""},
   };
   for (const auto& c : cases) {

@@ -16,6 +16,7 @@
 #include "platform/scroll_planner.h"
 #include "platform/scroll_writer.h"
 #include "platform/sgr_writer.h"
+#include "platform/textcells.h"
 #include "support/counting/allocation_count.h"
 #include "support/platform/terminal_model.h"
 
@@ -31,10 +32,25 @@ int expectedColor(ColorMode mode, int dos) {
   return mode == ColorMode::TrueColor ? 0x1000000 | kRgb[dos] : kAnsi[dos];
 }
 
-// The character a cell shows: below 128 the code page 437 glyph of that byte.
-char32_t shownChar(Cell c) {
+// What a cell shows, in UTF-8: below 128 the code page 437 glyph of that byte, an
+// interned cluster's characters.
+std::string glyphText(Cell c) {
   const char32_t ch = cellChar(c);
-  return ch < 0x80 ? cp437ToUnicode(static_cast<uint8_t>(ch)) : ch;
+  if (isClusterId(ch)) return std::string(clusterText(ch));
+  std::string out;
+  appendUtf8(out, ch < 0x80 ? cp437ToUnicode(static_cast<uint8_t>(ch)) : ch);
+  return out;
+}
+
+// The cells of a UTF-8 text from (x, y), a wide character in two, as a view writes them.
+void putUtf8(ScreenBuffer& f, int x, int y, std::string_view text, uint8_t attr) {
+  while (!text.empty() && x < f.width()) {
+    const TextCluster c = nextCluster(text);
+    const Cell cell = charCell(cellCharOf(c, text), attr);
+    text.remove_prefix(c.length);
+    f.at(x++, y) = cell;
+    if (c.width == 2 && x < f.width()) f.at(x++, y) = wideTail(cell);
+  }
 }
 
 // Checks that the model shows the frame: glyphs, colours (only the background of
@@ -49,7 +65,10 @@ void expectShows(const TerminalModel& term, const ScreenBuffer& frame, ColorMode
       const ModelCell& m = term.at(x, y);
       uint8_t attr = cellAttr(c);
       bool blank = cellChar(c) == 0 || cellChar(c) == ' ';
-      ASSERT_EQ(m.ch, shownChar(c)) << where << " at " << x << "," << y;
+      // A wide character shows in its first cell's colours, across both.
+      ASSERT_EQ(m.tail, isWideTail(c)) << where << " at " << x << "," << y;
+      if (m.tail) continue;
+      ASSERT_EQ(term.glyph(x, y), glyphText(c)) << where << " at " << x << "," << y;
       if (mode == ColorMode::Mono) {
         static constexpr int kLevel[8] = {0, 1, 3, 4, 2, 5, 6, 7};
         int fg = attr & 15, bg = attr >> 4 & 7;
@@ -81,8 +100,10 @@ void expectShows(const TerminalModel& term, const ScreenBuffer& frame, ColorMode
 
 // A frame sequence with what an application does to its screen: single cells, runs,
 // boxes, bands of rows scrolled by whole lines (with a fixed column beside them, like a
-// window's frame and scroll bar), cursor changes, frames that change nothing, and
-// blanks repainted in another foreground only.
+// window's frame and scroll bar), cursor changes, frames that change nothing, blanks
+// repainted in another foreground only, and wide characters and clusters. Whatever a
+// step breaks of a wide character, its other half shows a blank, as the framework's
+// writes leave it.
 class FrameMaker {
  public:
   FrameMaker(int w, int h, unsigned seed) : frame(w, h), rng(seed) {
@@ -110,7 +131,7 @@ class FrameMaker {
 
   void step() {
     const int w = frame.width(), h = frame.height();
-    switch (pick(10)) {
+    switch (pick(12)) {
       case 0:
       case 1:
         for (int k = pick(6); k >= 0; --k) frame.at(pick(w), pick(h)) = makeCell(glyph(), attr());
@@ -161,8 +182,30 @@ class FrameMaker {
         }
         break;
       }
+      case 10: {  // a run's colours change and its characters stay, as under a shadow
+        int y = pick(h), x = pick(w), len = pick(w - x) + 1;
+        const uint8_t a = attr();
+        for (int i = 0; i < len; ++i) frame.at(x + i, y) = withAttr(frame.at(x + i, y), a);
+        break;
+      }
+      case 9: {  // a wide character, an emoji, or a letter with its mark
+        static const char* const texts[] = {"日", "😀", "e\u0301", "日本", "x😀y"};
+        putUtf8(frame, pick(w), pick(h), texts[pick(5)], attr());
+        break;
+      }
       default: break;
     }
+    for (int y = 0; y < h; ++y) keepWhole(y);
+  }
+
+  // Row y with no wide character cut, written only when one is.
+  void keepWhole(int y) {
+    const int w = frame.width();
+    const Cell* shown = static_cast<const ScreenBuffer&>(frame).row(y);
+    std::vector<Cell> mended(shown, shown + w);
+    for (int x = 0; x <= w; ++x) keepWideCharactersWhole(mended.data(), w, x, x);
+    if (!std::equal(mended.begin(), mended.end(), shown))
+      std::copy(mended.begin(), mended.end(), frame.row(y));
   }
 
   ScreenBuffer frame;
@@ -266,6 +309,64 @@ TEST(FrameEncoder, SendsOnlyWhatChangedWithTheShortestMovesAndSgr) {
     enc.encode(f);
     c.change(f);
     EXPECT_EQ(escaped(enc.encode(f)), c.expected) << c.name;
+  }
+}
+
+// Wide characters and clusters: a wide character goes whole at its first cell, and
+// the cursor is taken to be past both; a change of either half sends it again; a half
+// without the other (a frame that cut it) is a blank; a row with wide characters is
+// drawn rather than shifted.
+TEST(FrameEncoder, WideCharactersAndClustersGoWhole) {
+  auto text = [](const char* t, uint8_t a) { return [t, a](ScreenBuffer& f) { putUtf8(f, 0, 0, t, a); }; };
+  // clang-format off
+  const ChangeCase cases[] = {
+      {"a wide character, and the cell after it", {}, 8, text("abcdefgh", 0x07),
+       [](ScreenBuffer& f) { putUtf8(f, 2, 0, "日x", 0x07); },
+       "\\e[;3H日x"},
+      {"an emoji, a letter and its mark, a flag", {}, 8, text("abcdefgh", 0x07),
+       [](ScreenBuffer& f) { putUtf8(f, 0, 0, "😀e\u0301🇩🇪", 0x07); },
+       "\\e[H😀e\u0301🇩🇪"},
+      {"the colour of its second half alone", {}, 8, text("ab日cdef", 0x07),
+       [](ScreenBuffer& f) { f.at(3, 0) = withAttr(f.at(3, 0), 0x1E); },
+       "\\e[;3H日"},
+      {"a narrow character over its first half", {}, 8, text("ab日cdef", 0x07),
+       [](ScreenBuffer& f) {
+         f.at(2, 0) = makeCell('x', 0x07);
+         keepWideCharactersWhole(f.row(0), 8, 2, 3);
+       },
+       "\\e[;3Hx "},
+      {"a cut one is a blank, in the last column too", {}, 8, text("abcdefgh", 0x07),
+       [](ScreenBuffer& f) {
+         const Cell wide = charCell(U'日', 0x07);
+         f.at(1, 0) = wideTail(wide);
+         f.at(7, 0) = wide;
+       },
+       "\\eM \\ra "},
+      {"a gap rewritten on the way holds it whole", {}, 12, text("ab日cdefghij", 0x07),
+       [](ScreenBuffer& f) { putUtf8(f, 1, 0, "B", 0x07); putUtf8(f, 4, 0, "C", 0x07); },
+       "\\e[;2HB日C"},
+      {"a row of wide characters is drawn, not shifted", {}, 24, text("x日本語日本語日本語abc", 0x07),
+       [](ScreenBuffer& f) { putUtf8(f, 0, 0, "日本語日本語日本語abcd", 0x07); },
+       "\\e[H日本語日本語日本語abcd"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    FrameEncoder enc(c.options);
+    ScreenBuffer f(c.width, 2);
+    c.before(f);
+    enc.encode(f);
+    c.change(f);
+    const std::string bytes = enc.encode(f);
+    EXPECT_EQ(escaped(bytes), c.expected) << c.name;
+    // The terminal shows the frame.
+    TerminalModel term(c.width, 2);
+    term.feed("\x1b[?7l");
+    FrameEncoder fresh(c.options);
+    ScreenBuffer first(c.width, 2);
+    c.before(first);
+    term.feed(fresh.encode(first));
+    term.feed(bytes);
+    EXPECT_TRUE(term.unknown.empty()) << c.name;
   }
 }
 
@@ -558,6 +659,8 @@ TEST(FrameEncoder, EncodingAllocatesNothingOnceWarm) {
         put(f, 0, y, std::string(line) + std::string(80, ' '), 0x1E);
         put(f, 79, y, y == 2 + first % 20 ? "\xFE" : "\xB1", 0x13);
         put(f, 1 + first % 3, 12, "shifted a little this way and that, row after row", 0x1E);
+        // Wide characters, an emoji and clusters (interned the first time through).
+        putUtf8(f, 50 + first % 5, 14, "日本語 😀 e\u0301 🇩🇪 👍🏽", 0x1E);
       }
       f.cursor = {1 + first % 40, 1 + first % 23, true, CursorShape::Underline};
       out.clear();

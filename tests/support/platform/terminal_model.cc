@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/cp437.h"
+#include "platform/unicode.h"
 
 std::string escaped(std::string_view bytes) {
   std::string out;
@@ -41,9 +42,17 @@ ModelCell TerminalModel::blank() const {
   return c;
 }
 
+std::string TerminalModel::glyph(int x, int y) const {
+  const ModelCell& c = at(x, y);
+  if (c.tail) return "";
+  std::string out;
+  platform::appendUtf8(out, c.ch);
+  return out + c.marks;
+}
+
 std::string TerminalModel::rowText(int y) const {
   std::string out;
-  for (int x = 0; x < width_; ++x) platform::appendUtf8(out, at(x, y).ch);
+  for (int x = 0; x < width_; ++x) out += glyph(x, y);
   return out;
 }
 
@@ -110,7 +119,24 @@ void TerminalModel::feed(std::string_view bytes) {
   }
 }
 
+void TerminalModel::overwrite(int x, int y) {
+  auto cell = [&](int cx) -> ModelCell& { return cells_[static_cast<size_t>(y) * width_ + cx]; };
+  if (cell(x).tail && x > 0) {
+    cell(x - 1).ch = ' ';
+    cell(x - 1).marks.clear();
+  }
+  if (x + 1 < width_ && cell(x + 1).tail) {
+    cell(x + 1).tail = false;
+    cell(x + 1).ch = ' ';
+  }
+}
+
 void TerminalModel::print(char32_t ch) {
+  const int width = platform::charWidth(ch);
+  if (width == 0) {  // a mark joins the character printed last
+    if (lastX_ >= 0) platform::appendUtf8(cells_[static_cast<size_t>(lastY_) * width_ + lastX_].marks, ch);
+    return;
+  }
   if (cursorX >= width_) {  // a wrap was pending
     if (!autowrap) {
       cursorX = width_ - 1;
@@ -122,9 +148,23 @@ void TerminalModel::print(char32_t ch) {
         ++cursorY;
     }
   }
+  if (width == 2 && cursorX == width_ - 1) {
+    unknown.push_back("a wide character in the last column");
+    return;
+  }
+  overwrite(cursorX, cursorY);
+  if (width == 2) overwrite(cursorX + 1, cursorY);
   ModelCell& cell = cells_[static_cast<size_t>(cursorY) * width_ + cursorX];
   cell = pen_;
   cell.ch = ch;
+  lastX_ = cursorX;
+  lastY_ = cursorY;
+  if (width == 2) {
+    ModelCell& second = cells_[static_cast<size_t>(cursorY) * width_ + cursorX + 1];
+    second = pen_;
+    second.tail = true;
+    ++cursorX;
+  }
   if (cursorX < width_ - 1 || autowrap)
     ++cursorX;  // with autowrap on, a print in the last column leaves a pending wrap
 }
@@ -208,10 +248,22 @@ void TerminalModel::csi(std::string_view params, char intermediate, char final) 
       const int x = std::min(cursorX, width_ - 1);
       const int n = std::min(arg(0, 1), width_ - x);
       auto row = cells_.begin() + static_cast<ptrdiff_t>(cursorY) * width_;
+      // A wide character split where the cells part, or at the edge they pass, is
+      // erased, as xterm does.
+      auto erase = [&](int at) {
+        if (at <= 0 || at >= width_ || !row[at].tail) return;
+        row[at - 1].ch = ' ';
+        row[at - 1].marks.clear();
+        row[at].tail = false;
+        row[at].ch = ' ';
+      };
+      erase(x);
       if (final == '@') {
+        erase(width_ - n);
         std::copy_backward(row + x, row + width_ - n, row + width_);
         std::fill(row + x, row + x + n, blank());
       } else {
+        erase(x + n);
         std::copy(row + x + n, row + width_, row + x);
         std::fill(row + width_ - n, row + width_, blank());
       }

@@ -4,6 +4,11 @@
 // scroll region's margins, SGR colours, scroll regions, scrolling, insert and delete
 // line and character, cursor modes) to a grid and records every
 // sequence it does not know, so a test can require that there are none.
+//
+// Characters take the cells the Unicode data gives them, as terminals that go by each
+// character's width do: a wide one two (writing over either half of one blanks the
+// other), a mark none (it joins the character before the cursor). A wide character
+// that does not fit in the last column is recorded as unknown.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +21,8 @@ std::string escaped(std::string_view bytes);
 
 struct ModelCell {
   char32_t ch = ' ';
+  std::string marks;  // the characters of no width that joined it, in UTF-8
+  bool tail = false;  // the second half of a wide character
   // Colours as the terminal understood them: -1 default, 0..15 ANSI index, or
   // 0x1000000 | rgb for 24-bit.
   int fg = -1;
@@ -38,8 +45,9 @@ class TerminalModel {
   int width() const { return width_; }
   int height() const { return height_; }
   const ModelCell& at(int x, int y) const { return cells_[static_cast<size_t>(y) * width_ + x]; }
-  // Row y as UTF-8.
+  // Row y as UTF-8. glyph(x, y) is what cell (x, y) shows: "" for a second half.
   std::string rowText(int y) const;
+  std::string glyph(int x, int y) const;
 
   int cursorX = 0;
   int cursorY = 0;
@@ -51,6 +59,9 @@ class TerminalModel {
 
  private:
   void print(char32_t ch);
+  // The cell at (x, y) written over: the other half of a wide character it was part
+  // of becomes a blank.
+  void overwrite(int x, int y);
   void csi(std::string_view params, char intermediate, char final);
   void sgr(const std::vector<int>& p);
   void scrollUp(int top, int bottom, int n);
@@ -64,5 +75,6 @@ class TerminalModel {
   ModelCell pen_;
   int top_ = 0;
   int bottom_ = 0;
-  std::string pending_;  // an escape sequence or UTF-8 character not yet complete
+  std::string pending_;          // an escape sequence or UTF-8 character not yet complete
+  int lastX_ = -1, lastY_ = -1;  // the cell printed last, which a mark joins
 };
