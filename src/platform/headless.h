@@ -81,6 +81,7 @@ class HeadlessPlatform : public Platform {
 
   // --- Reading back.
   std::string rowText(int y) const { return screen_.rowText(y); }
+  const ScreenBuffer& screen() const { return screen_; }
   std::string rowBytes(int y) const { return screen_.rowBytes(y); }
   std::string screenText() const;  // every row as UTF-8, '\n' after each
   uint8_t attrAt(int x, int y) const { return cellAttr(screen_.at(x, y)); }

@@ -1,5 +1,6 @@
 #include "platform/screen.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/textcells.h"
@@ -57,10 +58,11 @@ std::string ScreenBuffer::rowBytes(int y) const {
   return out;
 }
 
-std::string ScreenBuffer::rowText(int y) const {
+std::string ScreenBuffer::rowText(int y, int from, int n) const {
   std::string out;
   if (y < 0 || y >= height_) return out;
-  for (int x = 0; x < width_; ++x) {
+  const int to = n < 0 ? width_ : std::min(width_, from + n);
+  for (int x = std::max(from, 0); x < to; ++x) {
     const Cell c = at(x, y);
     if (isWideTail(c)) continue;
     const char32_t ch = cellChar(c);

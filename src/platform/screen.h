@@ -123,7 +123,8 @@ class ScreenBuffer {
   // Row y read back: as code page 437 bytes (cellByte, a wide character's second half
   // left out), or as UTF-8 for comparison with literals.
   std::string rowBytes(int y) const;
-  std::string rowText(int y) const;
+  // The part of n cells from x (to the row's end when n < 0).
+  std::string rowText(int y, int x = 0, int n = -1) const;
 
   Cursor cursor;
 

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/keycodes.h"
+#include "platform/unicode.h"
 #include "support/framework/framework_fixture.h"
 #include "support/framework/panel.h"
 
@@ -257,3 +260,91 @@ TEST_F(InputLines, DataRecordIsALengthByteAndMaxLenCharacters) {
 }
 
 }  // namespace
+
+// --- UTF-8 ---------------------------------------------------------------------------
+
+class Utf8InputLines : public InputLines {
+ protected:
+  // The key events that type each character of a UTF-8 text.
+  void type(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+      const platform::Utf8Char c = platform::decodeUtf8(text.substr(i));
+      i += c.length;
+      TEvent e = keyEvent(0);
+      e.unicode = c.ch;
+      if (const std::optional<uint8_t> byte = platform::unicodeToCp437(c.ch))
+        e.keyCode = platform::charKeyCode(*byte);
+      send(e);
+    }
+  }
+};
+
+TEST_F(Utf8InputLines, EditsByWholeCharacters) {
+  // clang-format off
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* typing;  // typed after the keys
+    std::vector<Key> keys;
+    const char* after;
+    int cursor;
+  } cases[] = {
+      {"typed characters go in as UTF-8", "", "é日😀", {}, "é日😀", 9},
+      {"backspace takes a whole character", "a日😀", "", {{kbEnd}, {kbBack}, {kbBack}}, "a", 1},
+      {"and a letter with its mark", "xe\u0301", "", {{kbEnd}, {kbBack}}, "x", 1},
+      {"del likewise", "日本", "", {{kbHome}, {kbDel}}, "本", 0},
+      {"the arrows step over whole characters", "日本", "x", {{kbHome}, {kbRight}}, "日x本", 4},
+      {"overwrite replaces a whole character", "日本", "é", {{kbHome}, {kbIns}}, "é本", 2},
+      {"a character that would pass the maximum is not taken", "", "日日日日", {}, "日日日", 9},
+      {"not even partly", "0123456789", "", {}, "0123456789", 10},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    place(10);
+    line->setText(c.before);
+    keys(c.keys);
+    type(c.typing);
+    EXPECT_EQ(line->data, c.after);
+    EXPECT_EQ(line->curPos, c.cursor);
+  }
+}
+
+TEST_F(Utf8InputLines, ShowsCharactersInTheirCellsAndNamesThatAreNotUtf8AsTheirBytes) {
+  place(40);
+  line->setText("日本 e\u0301 \xFF\x82");
+  EXPECT_EQ(shown(), " 日本 e\u0301 \u00A0é  ");
+  // The bytes stay as they were.
+  unsigned char out[41] = {};
+  line->getData(out);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), "日本 e\u0301 \xFF\x82");
+  // Scrolled, a wide character is never cut: the text starts with a whole one.
+  line->setText("abc日本語日本語");
+  keys({{kbEnd}});
+  EXPECT_EQ(shown(), "◄本語日本語 ");  // ten cells of text: the last five wide characters
+  runApp();
+  EXPECT_EQ(host.cursor().x, 11 + 1 + 10);
+  // A text cut to the maximum is cut between whole characters.
+  place(4);
+  line->setText("ab日");
+  EXPECT_EQ(line->data, "ab");
+}
+
+TEST_F(Utf8InputLines, AClickOnEitherHalfOfAWideCharacterLandsBeforeIt) {
+  place(40);
+  line->setText("a日b");
+  host.pushClick(12 + 1, 7);  // the first half of 日
+  host.pushCall([&] { EXPECT_EQ(line->curPos, 1); });
+  host.pushClick(12 + 2, 7);  // its second half
+  host.pushCall([&] { EXPECT_EQ(line->curPos, 1); });
+  host.pushClick(12 + 3, 7);  // b
+  runApp();
+  EXPECT_EQ(line->curPos, 4);
+}
+
+TEST_F(Utf8InputLines, APasteGoesInAsUtf8) {
+  place(20);
+  host.pushPaste("Übersicht 日本");
+  runApp();
+  EXPECT_EQ(line->data, "Übersicht 日本");
+}

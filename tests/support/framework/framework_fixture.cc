@@ -95,9 +95,7 @@ void ScreenTest::TearDown() {
   resetFrameworkState();
 }
 
-std::string ScreenTest::text(int x, int y, int n) const {
-  return platform::cp437ToUtf8(host.rowBytes(y).substr(x, n));
-}
+std::string ScreenTest::text(int x, int y, int n) const { return host.screen().rowText(y, x, n); }
 
 std::vector<std::string> ScreenTest::block(int x, int y, int w, int h) const {
   std::vector<std::string> rows;
