@@ -167,6 +167,53 @@ void BM_Type1000(benchmark::State& state) {
 }
 BENCHMARK(BM_Type1000)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
 
+// The same with the history of runs behind the one-level undo, as a file editor keeps
+// it: a typed key only grows the live run.
+void BM_Type1000WithHistory(benchmark::State& state) {
+  Screen screen(sizeOf(state));
+  screen.editor->keepHistory();
+  makeRoom(screen);
+  long allocs = 0;
+  for (auto _ : state) {
+    const long before = quilltest::allocationCount();
+    type1000(screen);
+    allocs += quilltest::allocationCount() - before;
+    state.PauseTiming();
+    delete1000(screen);
+    state.ResumeTiming();
+  }
+  perKey(state, allocs);
+}
+BENCHMARK(BM_Type1000WithHistory)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
+
+// Words of three letters, each followed by Left and Right, which end the run: with the
+// history, every word becomes a step of it (the argument: 0 without, 1 with).
+void BM_TypeWordsAndMove(benchmark::State& state) {
+  Screen screen;
+  if (state.range(0)) screen.editor->keepHistory();
+  makeRoom(screen);
+  TEditor& e = *screen.editor;
+  const TextPos start = e.curPtr;
+  long allocs = 0;
+  for (auto _ : state) {
+    const long before = quilltest::allocationCount();
+    for (int word = 0; word < 200; ++word) {
+      for (int i = 0; i < 3; ++i) screen.key(platform::charKeyCode(static_cast<uint8_t>('a' + i)));
+      screen.key(kbLeft);
+      screen.key(kbRight);
+    }
+    allocs += quilltest::allocationCount() - before;
+    state.PauseTiming();
+    e.setSelect(start, start + 600, false);
+    e.deleteSelect();
+    e.setCurPtr(start + 1, 0);
+    e.setCurPtr(start, 0);
+    state.ResumeTiming();
+  }
+  perKey(state, allocs);
+}
+BENCHMARK(BM_TypeWordsAndMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void BM_Delete1000(benchmark::State& state) {
   Screen screen(sizeOf(state));
   makeRoom(screen);
@@ -344,6 +391,37 @@ void BM_ReplaceAllShrinkThenGrow(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReplaceAllShrinkThenGrow)->Apply(bothSizes)->Unit(benchmark::kMillisecond);
+
+// A replace-all of "e " (1984 matches in the small text, about 3 million in the large
+// one) undone and redone: one iteration is an undo and a redo, each one sweep of the gap
+// over the text.
+void BM_UndoRedoReplaceAll(benchmark::State& state) {
+  Screen screen(sizeOf(state));
+  TEditor& e = *screen.editor;
+  e.keepHistory();
+  e.setSelect(e.bufLen - 1, e.bufLen, false);
+  e.deleteSelect();
+  e.setCurPtr(0, 0);
+  const std::string before(e.buffer + e.gapLen, e.bufLen);
+  findStr.assign("e ");
+  replaceStr.assign("\x01");
+  editorFlags = efDoReplace | efReplaceAll | efCaseSensitive;
+  e.doSearchReplace();
+  if (e.bufLen >= before.size()) state.SkipWithError("nothing was replaced");
+  const TextPos replaced = e.bufLen;
+  for (auto _ : state) {
+    e.undo();
+    e.redo();
+  }
+  if (e.bufLen != replaced) state.SkipWithError("the redo did not bring the replacements back");
+  e.undo();
+  e.setCurPtr(0, 0);
+  if (std::string(e.buffer + e.gapLen, e.bufLen) != before)
+    state.SkipWithError("the undo did not give the text back");
+  state.counters["per undo+redo"] = benchmark::Counter(
+      static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UndoRedoReplaceAll)->Apply(bothSizes)->Unit(benchmark::kMillisecond);
 
 // --- Whole turns of the event loop, with the frame encoded.
 

@@ -71,7 +71,7 @@ TEditorApp::TEditorApp(const std::vector<std::string>& files) {
   initBuffers();
 
   initProgram();
-  disableCommands({cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind, cmReplace,
+  disableCommands({cmCut, cmCopy, cmPaste, cmUndo, cmRedo, cmClear, cmSave, cmSaveAs, cmFind, cmReplace,
                    cmSearchAgain, cmGoToLine});
   // Before the clipboard is made, so that its editor's lack of memory is reported.
   editorDialog = doEditDialog;

@@ -32,14 +32,15 @@ void TEditorApp::initMenuBar() {
       newItem("E~x~it", "Alt-X", kbAltX, cmQuit, hcNoContext)))))))));
 
   TMenu* edit = newMenu(
-      newItem("~U~ndo", "", 0, cmUndo, hcNoContext,
+      newItem("~U~ndo", "Ctrl-U", 0, cmUndo, hcNoContext,
+      newItem("~R~edo", "Alt-R", kbAltR, cmRedo, hcNoContext,
       newLine(
       newItem("Cu~t~", "Shift-Del", kbShiftDel, cmCut, hcNoContext,
       newItem("~C~opy", "Ctrl-Ins", kbCtrlIns, cmCopy, hcNoContext,
       newItem("~P~aste", "Shift-Ins", kbShiftIns, cmPaste, hcNoContext,
       newItem("~S~how clipboard", "", 0, cmShowClip, hcNoContext,
       newLine(
-      newItem("~C~lear", "Ctrl-Del", kbCtrlDel, cmClear, hcNoContext)))))))));
+      newItem("~C~lear", "Ctrl-Del", kbCtrlDel, cmClear, hcNoContext))))))))));
 
   TMenu* search = newMenu(
       newItem("~F~ind...", "", 0, cmFind, hcNoContext,

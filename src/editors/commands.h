@@ -3,13 +3,15 @@
 
 #include <cstdint>
 
-// File, search and replace commands (can be disabled through the command set).
+// File, search, replace and redo commands (can be disabled through the command set).
 inline constexpr uint16_t cmSave = 80;
 inline constexpr uint16_t cmSaveAs = 81;
 inline constexpr uint16_t cmFind = 82;
 inline constexpr uint16_t cmReplace = 83;
 inline constexpr uint16_t cmSearchAgain = 84;
 inline constexpr uint16_t cmGoToLine = 85;
+// Brings forward what undo took back (below 256, so that it can be disabled).
+inline constexpr uint16_t cmRedo = 86;
 
 // Cursor, deletion, selection and mode commands of the editor.
 inline constexpr uint16_t cmCharLeft = 500;

@@ -1,5 +1,5 @@
 // TEditor: construction, reading the text, the cursor and the selection, editing, undo
-// and the clipboard.
+// and redo, and the clipboard.
 #include "editors/editor.h"
 
 #include <algorithm>
@@ -364,6 +364,7 @@ void TEditor::setBufLen(TextPos length, int lineBreaks) {
   drawPtr = 0;
   delCount = insCount = 0;
   modified = false;
+  if (history) history->clear(true);
   update(ufView);
 }
 
@@ -375,6 +376,8 @@ void TEditor::setSelect(TextPos newStart, TextPos newEnd, bool curStart) {
   if ((newStart != selStart || newEnd != selEnd) && (newStart != newEnd || selStart != selEnd))
     flags = ufView;
   if (p != curPtr) {
+    // The run ends where the cursor leaves it.
+    commitRun();
     // The text between the old and the new cursor crosses the gap, its lines counted
     // on the way.
     if (p > curPtr) {
@@ -386,7 +389,6 @@ void TEditor::setSelect(TextPos newStart, TextPos newEnd, bool curStart) {
     drawLine = curPos.y;
     drawPtr = lineStart(p);
     curPos.x = charPos(drawPtr, p);
-    delCount = insCount = 0;
     setBufSize(bufLen);
   }
   selStart = newStart;
@@ -457,7 +459,13 @@ bool TEditor::insertCore(char* const& p, TextPos offset, TextPos length, bool al
       return false;
     }
   }
-  if (!allowUndo) delCount = insCount = 0;
+  if (!allowUndo) {
+    delCount = insCount = 0;
+    // An edit the history does not see would make its steps wrong.
+    if (history && !applyingStep) history->clear(false);
+  } else if (history) {
+    history->noteEdit();
+  }
 
   const int selLines = countLines(buffer + bufPtr(selStart), selLen);
   if (curPtr == selEnd) {
@@ -533,14 +541,15 @@ bool TEditor::mendSplitLineBreak(bool recording, bool selectText) {
   if (n == 0) return false;
   // The rest of the character crosses the gap. Its old bytes become the gap's last ones,
   // right behind the undo store, so the store grows by them and the run counts them as
-  // inserted: undo then takes them away and puts them back with the rest.
+  // inserted: undo then takes them away and puts them back with the rest. When the
+  // store would reach the bytes' new place, the run ends first.
+  const bool keepRun = recording && delCount + n <= gapLen;
+  if (!keepRun) commitRun();
   std::memmove(buffer + curPtr, buffer + curPtr + gapLen, n);
   curPtr += n;
-  if (recording && delCount + n <= gapLen) {
+  if (keepRun) {
     delCount += n;
     insCount += n;
-  } else {
-    delCount = insCount = 0;
   }
   if (!selectText) selStart = curPtr;
   selEnd = curPtr;
@@ -629,7 +638,15 @@ void TEditor::insertLineBreak(bool indent) {
 }
 
 void TEditor::undo() {
-  if (delCount == 0 && insCount == 0) return;
+  const bool live = delCount != 0 || insCount != 0;
+  if (history) {
+    if (!live && !history->canUndo()) return;
+    commitRun();
+    applyStep(true);
+    if (!live) trackCursor(!cursorVisible());
+    return;
+  }
+  if (!live) return;
   // A selection elsewhere loses its highlight.
   if (hasSelection()) update(ufView);
   selStart = curPtr - insCount;
@@ -637,6 +654,117 @@ void TEditor::undo() {
   const TextPos length = delCount;
   delCount = insCount = 0;
   insertBuffer(buffer, curPtr + gapLen - length, length, false, true);
+}
+
+void TEditor::redo() {
+  // A live run has dropped the steps to redo.
+  if (!history || !history->canRedo()) return;
+  applyStep(false);
+  trackCursor(!cursorVisible());
+}
+
+void TEditor::keepHistory(size_t maxSteps, size_t maxBytes) {
+  history = std::make_unique<UndoHistory>(maxSteps, maxBytes);
+  history->clear(!modified);
+}
+
+void TEditor::commitRun() {
+  if (history) history->endRun(curPtr - insCount, insCount, buffer + curPtr + gapLen - delCount, delCount);
+  delCount = insCount = 0;
+}
+
+void TEditor::beginUndoGroup() {
+  if (!history || !canUndo) return;
+  commitRun();
+  history->beginGroup(selection());
+}
+
+void TEditor::endUndoGroup() {
+  if (!history || !canUndo) return;
+  commitRun();
+  history->endGroup(selection());
+}
+
+void TEditor::textSaved() {
+  modified = false;
+  if (history) history->markSaved();
+}
+
+void TEditor::applyStep(bool undoing) {
+  UndoHistory::Step step = undoing ? history->takeUndo() : history->takeRedo();
+  auto keep = [&](UndoHistory::Step s, bool back) {
+    if (back == undoing)
+      history->pushUndo(std::move(s));
+    else
+      history->pushRedo(std::move(s));
+  };
+  // The room the text needs on the way, asked for once, so that a buffer that cannot
+  // grow leaves the text and the step as they were.
+  uint64_t length = bufLen, peak = bufLen;
+  for (const UndoHistory::Edit& e : step.edits) {
+    length = length + e.size - std::min<uint64_t>(e.removed, length);
+    peak = std::max(peak, length);
+  }
+  if (peak > maxTextSize || (peak > bufSize && !setBufSize(static_cast<TextPos>(peak)))) {
+    editorDialog(edOutOfMemory, nullptr);
+    keep(std::move(step), true);
+    return;
+  }
+
+  lock();
+  applyingStep = true;
+  UndoHistory::Step other;
+  other.group = step.group;
+  other.before = step.before;
+  other.after = step.after;
+  other.id = step.id;
+  other.edits.reserve(step.edits.size());
+  // Last edit first: the edits of a replace-all lie one after another in the text, so
+  // the gap sweeps back over it once (and forward again for a redo).
+  size_t offset = step.bytes.size();
+  size_t left = step.edits.size();
+  char* source = step.bytes.data();
+  for (; left > 0; --left) {
+    const UndoHistory::Edit& e = step.edits[left - 1];
+    offset -= e.size;
+    const TextPos pos = std::min(e.pos, bufLen);
+    const TextPos end = pos + std::min(e.removed, bufLen - pos);
+    // A run's undo selects what comes back, as the live run's does.
+    const bool selectBack = undoing && !step.group;
+    setSelect(pos, end, false);
+    const size_t mark = other.bytes.size();
+    other.bytes.append(buffer + pos, end - pos);
+    if (!insertBuffer(source, static_cast<TextPos>(offset), e.size, false, selectBack)) {
+      other.bytes.resize(mark);
+      break;
+    }
+    other.edits.push_back({pos, e.size, end - pos});
+  }
+  applyingStep = false;
+
+  if (left > 0) {
+    // Stopped part way (it was reported): what is left stays to be applied and what
+    // was applied goes the other way, each a state of its own.
+    step.edits.resize(left);
+    step.bytes.resize(offset + step.edits.back().size);
+    step.id = history->newId();
+    keep(std::move(step), true);
+    if (!other.edits.empty()) {
+      other.id = history->newId();
+      keep(std::move(other), false);
+    }
+    unlock();
+    return;
+  }
+  keep(std::move(other), false);
+  if (step.group) {
+    const UndoSelection& land = undoing ? step.before : step.after;
+    const TextPos a = std::min(land.selStart, bufLen);
+    const TextPos b = std::min(std::max(land.selEnd, a), bufLen);
+    setSelect(a, b, land.curStart);
+  }
+  if (history->atSaved()) modified = false;
+  unlock();
 }
 
 bool TEditor::clipCopy() {

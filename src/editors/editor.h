@@ -1,7 +1,7 @@
 #pragma once
 // TEditor: the text editor view. It owns one text, kept in a gap buffer whose gap always
-// sits at the cursor, and edits it with a cursor, a selection, one level of undo and the
-// clipboard editor. A text and its undo store hold at most maxTextSize bytes together;
+// sits at the cursor, and edits it with a cursor, a selection, undo and the clipboard
+// editor. A text and its undo store hold at most maxTextSize bytes together;
 // a file editor's buffer grows with its text up to that, while a plain editor's and a
 // memo's keep the size they were made with.
 //
@@ -34,6 +34,12 @@
 // Every change of the text goes through insertBuffer. Screen work is collected in
 // updateFlags and done once by the outermost unlock.
 //
+// Undo: the run of edits since the cursor last moved lives in the gap (invariant 5) and
+// is what undo takes back first. An editor that keeps a history (keepHistory: a file
+// editor does, a memo does not) turns each run, when it ends, into a step of its
+// UndoHistory, so that undo goes on back through the earlier runs and redo brings them
+// forward again; a group (beginUndoGroup) makes the runs of one command one step.
+//
 // Construction: a C++ constructor cannot reach a derived class's overrides, so an
 // editor that overrides initBuffer constructs its TEditor part with the deferredBuffer
 // form and calls createBuffer() from its own constructor; likewise one that overrides
@@ -43,10 +49,13 @@
 #include <algorithm>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "editors/commands.h"
+#include "editors/undohistory.h"
 #include "framework/view.h"
 
 class TScrollBar;
@@ -54,6 +63,7 @@ class TIndicator;
 
 // A position in a text, and every length and buffer offset that goes with one.
 using TextPos = uint32_t;
+static_assert(std::is_same_v<TextPos, UndoPos>);
 
 // The largest text with its undo store: 1 GiB.
 inline constexpr TextPos maxTextSize = TextPos{1} << 30;
@@ -151,7 +161,25 @@ class TEditor : public TView {
   void deleteSelect();
   void deleteRange(TextPos startPtr, TextPos endPtr, bool delSelect);
   void newLine();
+  // Takes back the live run as its selection's replacement (the deleted text back and
+  // selected, the cursor at its end); with a history and no live run, the newest step
+  // before it, and so on back.
   void undo();
+  // Brings forward the step undone last, until a new edit drops the steps undone.
+  void redo();
+  bool canUndoNow() const { return delCount != 0 || insCount != 0 || (history && history->canUndo()); }
+  bool canRedoNow() const { return history && history->canRedo(); }
+  // Gives the editor a history of its runs behind the live one, within these bounds.
+  void keepHistory(size_t maxSteps = UndoHistory::defaultMaxSteps,
+                   size_t maxBytes = UndoHistory::defaultMaxBytes);
+  const UndoHistory* undoHistory() const { return history.get(); }
+  // The runs until endUndoGroup are one step of the history, undone and redone at once,
+  // landing on the selection before and after them.
+  void beginUndoGroup();
+  void endUndoGroup();
+  // The text as it stands is the one on disk: not modified, and undo or redo that
+  // come back to it make it unmodified again.
+  void textSaved();
   bool isClipboard() const { return clipboard == this; }
   // The selection into the clipboard editor and the terminal's clipboard (a copy too
   // large for the terminal's is reported with edClipboardTooLarge); clipCut then
@@ -313,4 +341,13 @@ class TEditor : public TView {
   // Characters of a paste refused so far, told about when the paste ends.
   std::string refusedFirst;
   size_t refusedCount = 0;
+  // Makes the live run (if any) a step of the history and empties it.
+  void commitRun();
+  UndoSelection selection() const { return {selStart, selEnd, curPtr == selStart && selStart != selEnd}; }
+  // Applies the next step to undo (or redo) and keeps the step that goes the other way;
+  // nothing changes when the buffer cannot hold the text on the way.
+  void applyStep(bool undoing);
+
+  std::unique_ptr<UndoHistory> history;
+  bool applyingStep = false;  // the edits being made are a step's, not new ones
 };

@@ -38,6 +38,7 @@ constexpr CommandEntry editingCommands[] = {
     {cmCopy, [](TEditor& e, uint8_t) { e.clipCopy(); }},
     {cmPaste, [](TEditor& e, uint8_t) { e.clipPaste(); }},
     {cmUndo, [](TEditor& e, uint8_t) { e.undo(); }},
+    {cmRedo, [](TEditor& e, uint8_t) { e.redo(); }},
     {cmClear, [](TEditor& e, uint8_t) { e.deleteSelect(); }},
     {cmCharLeft, [](TEditor& e, uint8_t m) { e.setCurPtr(e.prevChar(e.curPtr), m); }},
     {cmCharRight, [](TEditor& e, uint8_t m) { e.setCurPtr(e.nextChar(e.curPtr), m); }},
@@ -261,7 +262,8 @@ void TEditor::setCmdState(uint16_t command, bool enable) {
 
 void TEditor::updateCommands() {
   const bool selected = hasSelection();
-  setCmdState(cmUndo, delCount != 0 || insCount != 0);
+  setCmdState(cmUndo, canUndoNow());
+  setCmdState(cmRedo, canRedoNow());
   if (!isClipboard()) {
     setCmdState(cmCut, selected);
     setCmdState(cmCopy, selected);

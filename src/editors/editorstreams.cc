@@ -97,6 +97,7 @@ void TMemo::store(TStream& s) const {
 TFileEditor::TFileEditor(TStream& s) : TEditor(s, deferredBuffer) {
   // The block starts empty, whatever size the stored one had.
   bufSize = 0;
+  keepHistory();
   createBuffer();
   const std::string name = s.readString();
   const TextPos start = s.readWord();

@@ -53,6 +53,7 @@ std::string backupName(const std::string& path) {
 TFileEditor::TFileEditor(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
                          TIndicator* aIndicator, std::string_view aFileName)
     : TEditor(bounds, aHScrollBar, aVScrollBar, aIndicator, 0, deferredBuffer) {
+  keepHistory();
   createBuffer();
   if (!aFileName.empty()) openFile(aFileName);
 }
@@ -303,7 +304,7 @@ bool TFileEditor::saveFile() {
     return false;
   }
   diskTarget = target;
-  modified = false;
+  textSaved();
   update(ufUpdate);
   if (result.backupError != platform::FileError::None) {
     std::string report[2] = {fileName, platform::fileErrorText(result.backupError)};

@@ -388,6 +388,8 @@ void TEditor::doSearchReplace() {
   // Replacing all without asking is one batch of screen work; asking shows each match.
   const bool batch = replaceAll && !(editorFlags & efPromptOnReplace);
   if (batch) lock();
+  // However many it replaces, a replace-all is one step to undo.
+  if (replaceAll) beginUndoGroup();
   uint16_t answer;
   do {
     answer = cmCancel;
@@ -408,6 +410,7 @@ void TEditor::doSearchReplace() {
       }
     }
   } while (answer != cmCancel && (editorFlags & efReplaceAll));
+  if (replaceAll) endUndoGroup();
   if (batch) unlock();
 }
 

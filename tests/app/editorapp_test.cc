@@ -111,8 +111,9 @@ TEST_F(EditorApp, WindowsGiveTheirBlocksBackBeforeTheBufferHeapGoes) {
 TEST_F(EditorApp, RightAfterStartOnlyTheEditorAndWindowCommandsAreDisabled) {
   startApp();
   runApp();
-  const TCommandSet off{cmCut,     cmCopy,        cmPaste,    cmUndo,   cmClear, cmSave, cmSaveAs, cmFind,
-                        cmReplace, cmSearchAgain, cmGoToLine, cmResize, cmZoom,  cmNext, cmPrev,   cmClose};
+  const TCommandSet off{cmCut,    cmCopy,   cmPaste, cmUndo,    cmRedo,        cmClear,
+                        cmSave,   cmSaveAs, cmFind,  cmReplace, cmSearchAgain, cmGoToLine,
+                        cmResize, cmZoom,   cmNext,  cmPrev,    cmClose};
   for (uint16_t c = 0; c < 256; ++c) EXPECT_EQ(TView::commandEnabled(c), !off.has(c)) << c;
 
   // A window enables its own commands; the editor's stay off until an editor is active.

@@ -82,7 +82,8 @@ const MenuCase menuCases[] = {
       " └───────────────┘"}},
     {"Edit", {kbAltE}, 10,
      {" ┌──────────────────┐",
-      "d│ Undo             │",
+      "d│ Undo      Ctrl-U │",
+      "d│ Redo       Alt-R │",
       " ├──────────────────┤",
       "d│ Cut    Shift-Del │",
       "d│ Copy    Ctrl-Ins │",
@@ -210,8 +211,12 @@ TEST_F(AppMenus, DisabledEntriesAndTheirKeysIssueNothing) {
   host.pushText("u");  // Undo, by its hot letter
   host.pushKey(kbEsc);
   host.pushKey(kbEsc);
+  host.pushKey(kbAltE);
+  host.pushText("r");  // Redo
+  host.pushKey(kbEsc);
+  host.pushKey(kbEsc);
   for (uint16_t k :
-       {kbF2, kbShiftDel, kbCtrlIns, kbShiftIns, kbCtrlDel, kbF5, kbF6, kbShiftF6, kbAltF3, kbCtrlF5})
+       {kbF2, kbShiftDel, kbCtrlIns, kbShiftIns, kbCtrlDel, kbAltR, kbF5, kbF6, kbShiftF6, kbAltF3, kbCtrlF5})
     host.pushKey(k);
   host.pushClick(3, 24);  // "F2 Save" on the status line
   runApp();

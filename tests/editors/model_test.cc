@@ -1,9 +1,11 @@
 // Random editing against a model: thousands of keys, commands and direct calls, each
 // done on an editor and on a plain string, comparing the text, the cursor, the
 // selection, the undo run and the clipboard, and checking the buffer's invariants,
-// after every step.
+// after every step. An editor that keeps a history is held to the model's list of the
+// runs before the live one, undone and redone.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <random>
@@ -34,11 +36,17 @@ constexpr int viewRows = 10;
 // with the range [runL, runR) of it that has been deleted around the cursor, and the
 // number of characters typed since (ins): the text is always
 // start[0, runL) + ins typed characters + start[runR, end).
+// With a history, each run that ends becomes a step: the text before and after it and
+// the replacement it made (at s, dLen bytes of the text before gave way to iLen).
 //
 // In a UTF-8 text a character is a grapheme cluster: the model finds them by walking
 // the clusters of a line from its start (where one always begins), and counts columns
 // in display cells.
 struct Model {
+  struct Step {
+    std::string before, after;
+    size_t s, dLen, iLen;
+  };
   bool utf8 = false;
   std::string t;
   size_t cur = 0, selS = 0, selE = 0;
@@ -48,14 +56,29 @@ struct Model {
   std::string clip;
   size_t capacity = 0;
   int outOfMemory = 0;
+  bool history = false;
+  std::deque<Step> undos, redos;
+  int applied[2] = {0, 0};  // steps undone and redone
 
   size_t n() const { return t.size(); }
   size_t store() const { return runR - runL; }
   bool hasSel() const { return selS != selE; }
   void newRun() {
+    if (history && (ins > 0 || store() > 0)) {
+      undos.push_back({start, t, runL, store(), ins});
+      trim();
+    }
     start = t;
     runL = runR = cur;
     ins = 0;
+  }
+  void trim() {
+    while (undos.size() + redos.size() > UndoHistory::defaultMaxSteps) {
+      if (!undos.empty())
+        undos.pop_front();
+      else
+        redos.pop_front();
+    }
   }
 
   // --- Reading, in plain string terms.
@@ -190,6 +213,8 @@ struct Model {
       ++outOfMemory;
       return false;
     }
+    // The first edit of a run drops what was undone.
+    if (ins == 0 && store() == 0) redos.clear();
     if (backward) {
       ins -= selLen - delLen;
       runL -= delLen;
@@ -249,18 +274,59 @@ struct Model {
   // Undo puts back the text the run began with, selecting what it restores; where the
   // characters around that part join differently there, the selection covers them whole.
   void undo(const TEditor& e) {
+    if (history) {
+      if (ins == 0 && store() == 0 && undos.empty()) return;
+      newRun();
+      apply(undos, redos, true);
+      return;
+    }
     if (ins == 0 && store() == 0) return;
     t = start;
     selS = runL;
     selE = cur = runR;
     selecting = false;
-    if (utf8) {
-      if (selS > 0 && selS < cur && !(t[selS - 1] == '\r' && t[selS] == '\n')) selS = characterAt(selS).first;
-      if (cur > 0 && cur < n() && !(t[cur - 1] == '\r' && t[cur] == '\n') && characterAt(cur).first != cur)
-        selE = cur = characterAt(cur).second;
+    // The text that came back is selected whole, and the cursor never ends inside a
+    // character: past the LF of a CR it put back, past what a mark joins.
+    if (cur > 0 && cur < n() && t[cur - 1] == '\r' && t[cur] == '\n') {
+      selE = ++cur;
+    } else if (utf8 && cur > 0 && cur < n() && characterAt(cur).first != cur) {
+      selE = cur = characterAt(cur).second;
     }
+    if (utf8 && selS > 0 && selS < cur && !(t[selS - 1] == '\r' && t[selS] == '\n'))
+      selS = characterAt(selS).first;
     newRun();
     (void)e;
+  }
+  void redo() {
+    if (!history || redos.empty()) return;
+    apply(redos, undos, false);
+  }
+  // A step from one list to the other, unless the buffer cannot hold the text on the
+  // way: a run's undo selects what came back, its redo leaves the cursor behind what it
+  // put back, and both move off a line break they would split.
+  void apply(std::deque<Step>& from, std::deque<Step>& to, bool undoing) {
+    selecting = false;
+    const Step st = from.back();
+    const size_t removed = undoing ? st.iLen : st.dLen, added = undoing ? st.dLen : st.iLen;
+    if (n() - removed + added > capacity) {
+      ++outOfMemory;
+      return;
+    }
+    from.pop_back();
+    ++applied[undoing ? 0 : 1];
+    t = undoing ? st.before : st.after;
+    selS = st.s;
+    selE = cur = st.s + added;
+    if (!undoing) selS = cur;
+    if (cur > 0 && cur < n() && t[cur - 1] == '\r' && t[cur] == '\n') {
+      selE = ++cur;
+      if (!undoing) selS = cur;
+    }
+    to.push_back(st);
+    trim();
+    start = t;
+    runL = runR = cur;
+    ins = 0;
   }
   bool copy() {
     selecting = false;
@@ -308,6 +374,7 @@ void ModelTest::runModel(TEditor& e, size_t capacity, uint32_t seed, int steps, 
   Model m;
   m.utf8 = utf8;
   m.capacity = capacity;
+  m.history = e.undoHistory() != nullptr;
   m.newRun();
   std::mt19937 rng(seed);
   auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
@@ -423,10 +490,26 @@ void ModelTest::runModel(TEditor& e, size_t capacity, uint32_t seed, int steps, 
         break;
       }
       case 15:
-      case 16:
         what = "undo";
         send(key(kbCtrlU));
         m.undo(e);
+        break;
+      case 16:
+        // Back and forth through the history, as the menu's commands do it.
+        what = "undo and redo";
+        for (int k = 1 + pick(8); k > 0; --k) {
+          const bool back = pick(5) < 3;
+          TEvent ev;
+          ev.what = evCommand;
+          ev.command = back ? cmUndo : cmRedo;
+          send(ev);
+          if (back)
+            m.undo(e);
+          else
+            m.redo();
+          ASSERT_EQ(textOf(e), m.t) << "step " << step << (back ? ": undo" : ": redo");
+          ASSERT_EQ(e.curPtr, m.cur) << "step " << step;
+        }
         break;
       case 17:
         what = "copy";
@@ -536,11 +619,32 @@ void ModelTest::runModel(TEditor& e, size_t capacity, uint32_t seed, int steps, 
     }
   }
   EXPECT_GT(m.outOfMemory, 0);  // the run did reach the buffer's limits
+  if (m.history) {
+    // Both ways were taken, and the history held what the model did.
+    EXPECT_GT(m.applied[0], 200);
+    EXPECT_GT(m.applied[1], 100);
+    EXPECT_EQ(e.undoHistory()->undoSteps(), m.undos.size());
+    EXPECT_EQ(e.undoHistory()->redoSteps(), m.redos.size());
+  }
 }
 
 TEST_F(ModelTest, FixedBufferAgainstAString) {
   TEditor e(TRect(0, 0, 30, viewRows), nullptr, nullptr, nullptr, 300);
   runModel(e, 300, 20240601, 20000);
+}
+
+// The buffer's limit also meets the steps undone and redone: one that would not fit is
+// refused and stays.
+TEST_F(ModelTest, FixedBufferWithAHistoryAgainstAString) {
+  TEditor e(TRect(0, 0, 30, viewRows), nullptr, nullptr, nullptr, 300);
+  e.keepHistory();
+  runModel(e, 300, 4242, 20000);
+}
+
+TEST_F(ModelTest, ResizingBufferWithAHistoryAgainstAString) {
+  RoundingEditor e(TRect(0, 0, 30, viewRows));
+  e.keepHistory();
+  runModel(e, maxBufSize, 99, 8000);
 }
 
 TEST_F(ModelTest, ResizingBufferAgainstAString) {
