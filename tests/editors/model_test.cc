@@ -321,7 +321,13 @@ struct Model {
     if (cur > 0 && cur < n() && t[cur - 1] == '\r' && t[cur] == '\n') {
       selE = ++cur;
       if (!undoing) selS = cur;
+    } else if (utf8 && cur > 0 && cur < n() && characterAt(cur).first != cur) {
+      // Nor inside a character that the text put back joins.
+      selE = cur = characterAt(cur).second;
+      if (!undoing) selS = cur;
     }
+    if (utf8 && undoing && selS > 0 && selS < cur && !(t[selS - 1] == '\r' && t[selS] == '\n'))
+      selS = characterAt(selS).first;
     to.push_back(st);
     trim();
     start = t;
@@ -662,6 +668,15 @@ TEST_F(ModelTest, Utf8TextsByCharacterAgainstAString) {
   for (uint32_t seed : {3u, 5u, 8u}) {
     SCOPED_TRACE(seed);
     TEditor e(TRect(0, 0, 30, viewRows), nullptr, nullptr, nullptr, 300);
+    runModel(e, 300, seed, 12000, true);
+  }
+}
+
+TEST_F(ModelTest, Utf8TextsWithAHistoryAgainstAString) {
+  for (uint32_t seed : {21u, 34u}) {
+    SCOPED_TRACE(seed);
+    TEditor e(TRect(0, 0, 30, viewRows), nullptr, nullptr, nullptr, 300);
+    e.keepHistory();
     runModel(e, 300, seed, 12000, true);
   }
 }
