@@ -14,6 +14,33 @@ using platform::makeCell;
 
 namespace {
 
+// Lays out the tab or the character (not plain ASCII) at the start of rest from
+// column on, moving column past it, and returns the bytes it took. A wide character cut
+// by either edge shows a blank in its half inside.
+size_t layOutCharacter(Cell* drawBuf, std::string_view rest, int& column, int from, int width, uint8_t attr) {
+  if (rest.front() == '\t') {
+    do {
+      if (column >= from) drawBuf[column] = makeCell(' ', attr);
+      ++column;
+    } while ((column & 7) != 0 && column < width);
+    return 1;
+  }
+  const platform::TextCluster c = platform::nextCluster(rest);
+  const Cell cell = platform::charCell(platform::cellCharOf(c, rest), attr);
+  if (c.width == 1) {
+    if (column >= from) drawBuf[column] = cell;
+  } else if (column + 1 >= width || column < from) {
+    // Cut by the right edge, or by the left one where the view is scrolled.
+    const int half = column < from ? column + 1 : column;
+    if (half >= from && half < width) drawBuf[half] = makeCell(' ', attr);
+  } else {
+    drawBuf[column] = cell;
+    drawBuf[column + 1] = platform::wideTail(cell);
+  }
+  column += c.width;
+  return c.length;
+}
+
 // Lays out the line from position linePtr of e's text into cells [from, width) of
 // drawBuf, colours as formatLine takes them; the cells before `from` are left as they
 // are, so that a view scrolled sideways lays out only what it shows. A wide character
@@ -73,29 +100,8 @@ void layOutLine(const TEditor& e, Cell* drawBuf, TextPos linePtr, int from, int 
         fill(run.attr);
         return;
       }
-      if (b == '\t') {
-        do {
-          if (column >= from) drawBuf[column] = makeCell(' ', run.attr);
-          ++column;
-        } while ((column & 7) != 0 && column < width);
-        ++s;
-      } else {
-        const std::string_view rest(s, static_cast<size_t>(end - s));
-        const platform::TextCluster c = platform::nextCluster(rest);
-        const Cell cell = platform::charCell(platform::cellCharOf(c, rest), run.attr);
-        if (c.width == 1) {
-          if (column >= from) drawBuf[column] = cell;
-        } else if (column + 1 >= width || column < from) {
-          // Cut by the right edge, or by the left one where the view is scrolled.
-          const int half = column < from ? column + 1 : column;
-          if (half >= from && half < width) drawBuf[half] = makeCell(' ', run.attr);
-        } else {
-          drawBuf[column] = cell;
-          drawBuf[column + 1] = platform::wideTail(cell);
-        }
-        column += c.width;
-        s += c.length;
-      }
+      s += layOutCharacter(drawBuf, std::string_view(s, static_cast<size_t>(end - s)), column, from, width,
+                           run.attr);
       if (column >= width) return;
     }
     pos = run.end;

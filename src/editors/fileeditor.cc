@@ -205,7 +205,10 @@ bool TFileEditor::readText(platform::File& file, TextPos expected) {
   }
   if (length > maxTextSize) return loadFailed(edTooLarge);
   lineEnds = dos ? LineEnds::Dos : LineEnds::Unix;
+  return placeText(front, room, length, lines);
+}
 
+bool TFileEditor::placeText(TextPos front, size_t room, TextPos length, int lines) {
   // The text goes behind the gap, where setBufLen expects it: a small one to the end of
   // its 4096-byte step, a large one stays where it is, after its gap.
   const TextPos capacity = front == 0 || length <= maxBufSize ? grownSize(length) : front + length;

@@ -106,6 +106,9 @@ class TFileEditor : public TEditor {
   void openFile(std::string_view name);
   // Reads the open file into the buffer; expected is its size as measured.
   bool readText(platform::File& file, TextPos expected);
+  // Moves the text read to `front` of the block (room bytes) behind the gap and makes
+  // it the editor's.
+  bool placeText(TextPos front, size_t room, TextPos length, int lines);
   // Reports the failure (with the system's reason for a file error) and leaves the
   // editor empty with the block as it was.
   bool loadFailed(int dialog, platform::FileError reason = platform::FileError::None);

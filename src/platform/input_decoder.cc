@@ -380,30 +380,57 @@ size_t cutShort(std::string_view s, bool final, Item& out) {
   return s.size();
 }
 
+// The Linux console's F1 to F5: CSI [ A to CSI [ E.
+size_t parseConsoleFKey(std::string_view s, bool final, Item& out) {
+  if (s.size() < 4) return cutShort(s, final, out);
+  uint8_t c = byteAt(s, 3);
+  if (c >= 'A' && c <= 'E') {
+    out = keyItem(fKey(c - 'A' + 1), 0, true);
+    return 4;
+  }
+  out = drop();
+  return c >= 0x40 && c <= 0x7E ? 4 : 3;
+}
+
+// The legacy mouse report: CSI M and three raw bytes, each offset by 32.
+size_t parseLegacyMouse(std::string_view s, bool final, Item& out) {
+  if (s.size() < 6) return cutShort(s, final, out);
+  out = kindItem(Item::Kind::Mouse);
+  out.cb = std::max(0, byteAt(s, 3) - 32);
+  out.mx = byteAt(s, 4) - 32;
+  out.my = byteAt(s, 5) - 32;
+  return 6;
+}
+
+// A parameter byte (0x30 to 0x3F) c of csi; sub is the index of the sub-parameter
+// being read.
+void addParameterByte(Csi& csi, int& sub, uint8_t c) {
+  if (csi.count == 0) csi.count = 1;
+  if (csi.intermediates != 0) {  // NOLINT(bugprone-branch-clone): two malformations, both bad
+    csi.bad = true;              // parameters after an intermediate byte
+  } else if (c <= '9') {
+    if (csi.count <= kMaxParams && sub < kMaxSubs) {
+      int& v = csi.values[csi.count - 1][sub];
+      v = std::min(kNumberCap, std::max(v, 0) * 10 + (c - '0'));
+    }
+  } else if (c == ';') {
+    ++csi.count;
+    sub = 0;
+  } else if (c == ':') {
+    ++sub;
+  } else {
+    csi.bad = true;  // a marker byte in the middle
+  }
+}
+
 size_t parseCsi(std::string_view s, bool final, Item& out) {
   if (s.size() < 3) {
     if (!final) return 0;
     out = charItem('[', kAlt);
     return 2;
   }
-  if (s[2] == '[') {  // the Linux console's F1 to F5: CSI [ A to CSI [ E
-    if (s.size() < 4) return cutShort(s, final, out);
-    uint8_t c = byteAt(s, 3);
-    if (c >= 'A' && c <= 'E') {
-      out = keyItem(fKey(c - 'A' + 1), 0, true);
-      return 4;
-    }
-    out = drop();
-    return c >= 0x40 && c <= 0x7E ? 4 : 3;
-  }
-  if (s[2] == 'M') {  // the legacy mouse report: three raw bytes, each offset by 32
-    if (s.size() < 6) return cutShort(s, final, out);
-    out = kindItem(Item::Kind::Mouse);
-    out.cb = std::max(0, byteAt(s, 3) - 32);
-    out.mx = byteAt(s, 4) - 32;
-    out.my = byteAt(s, 5) - 32;
-    return 6;
-  }
+  if (s[2] == '[') return parseConsoleFKey(s, final, out);
+  if (s[2] == 'M') return parseLegacyMouse(s, final, out);
   Csi csi;
   size_t i = 2;
   if (s[i] >= 0x3C && s[i] <= 0x3F) csi.marker = s[i++];
@@ -416,22 +443,7 @@ size_t parseCsi(std::string_view s, bool final, Item& out) {
     if (i >= s.size()) return cutShort(s, final, out);
     uint8_t c = byteAt(s, i);
     if (c >= 0x30 && c <= 0x3F) {
-      if (csi.count == 0) csi.count = 1;
-      if (csi.intermediates != 0) {  // NOLINT(bugprone-branch-clone): two malformations, both bad
-        csi.bad = true;              // parameters after an intermediate byte
-      } else if (c <= '9') {
-        if (csi.count <= kMaxParams && sub < kMaxSubs) {
-          int& v = csi.values[csi.count - 1][sub];
-          v = std::min(kNumberCap, std::max(v, 0) * 10 + (c - '0'));
-        }
-      } else if (c == ';') {
-        ++csi.count;
-        sub = 0;
-      } else if (c == ':') {
-        ++sub;
-      } else {
-        csi.bad = true;  // a marker byte in the middle
-      }
+      addParameterByte(csi, sub, c);
       ++i;
       continue;
     }

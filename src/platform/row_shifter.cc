@@ -13,25 +13,21 @@ void RowShifter::shift(ShownScreen& shown, int y, int x, int count, bool insert)
   }
 }
 
-bool RowShifter::shiftRow(const NextFrame& next, ShownScreen& shown, int y, bool terminalLarger) {
-  constexpr int kMaxShift = 8;
-  constexpr int kMinSpan = 8;
-  const int W = next.width();
-  const Key* nr = next.row(y);
-  const Key* sr = shown.row(y);
-  const int a = firstDifference(nr, sr, 0, W);
-  const int b = endOfDifference(nr, sr, a, W);
-  if (b - a < kMinSpan) return false;
-  // Terminals differ in what a shift does to a wide character it splits or pushes out:
-  // a row with wide characters where it would shift is drawn instead.
-  for (int x = a; x < W; ++x)
-    if ((nr[x] | sr[x]) & kWideTail) return false;
+namespace {
+
+constexpr int kMaxShift = 8;
+constexpr int kMinSpan = 8;
+
+// The shift of the differing cells [a, b) of a row (nr as it will be, sr as shown, W
+// cells) that saves the most bytes: -k for k cells to the left, k to the right, 0 for
+// none that saves any.
+int bestShift(const Key* nr, const Key* sr, int a, int b, int W, bool terminalLarger) {
   // Only shifts whose first two cells fit are worth counting.
   auto fitsLeft = [&](int k) { return nr[a] == sr[a + k] && nr[a + 1] == sr[a + 1 + k]; };
   auto fitsRight = [&](int k) { return nr[b - 1] == sr[b - 1 - k] && nr[b - 2] == sr[b - 2 - k]; };
   bool any = false;
   for (int k = 1; k <= kMaxShift && k + 2 <= b - a && !any; ++k) any = fitsLeft(k) || fitsRight(k);
-  if (!any) return false;
+  if (!any) return 0;
   auto bytes = [&](int x) { return static_cast<long>(glyphSize(nr[x])); };
   long plain = 0;
   for (int x = a; x < b; ++x)
@@ -66,6 +62,23 @@ bool RowShifter::shiftRow(const NextFrame& next, ShownScreen& shown, int y, bool
       }
     }
   }
+  return bestK;
+}
+
+}  // namespace
+
+bool RowShifter::shiftRow(const NextFrame& next, ShownScreen& shown, int y, bool terminalLarger) {
+  const int W = next.width();
+  const Key* nr = next.row(y);
+  const Key* sr = shown.row(y);
+  const int a = firstDifference(nr, sr, 0, W);
+  const int b = endOfDifference(nr, sr, a, W);
+  if (b - a < kMinSpan) return false;
+  // Terminals differ in what a shift does to a wide character it splits or pushes out:
+  // a row with wide characters where it would shift is drawn instead.
+  for (int x = a; x < W; ++x)
+    if ((nr[x] | sr[x]) & kWideTail) return false;
+  const int bestK = bestShift(nr, sr, a, b, W, terminalLarger);
   if (bestK == 0) return false;
   if (bestK < 0) {
     shift(shown, y, a, -bestK, false);

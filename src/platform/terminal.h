@@ -131,6 +131,10 @@ class TerminalPlatform : public Platform {
   bool hungUp() const;
   void handleReply(const TerminalReply& reply);
   void handleSignalBytes();
+  // Waits up to wait ms (without limit when wait < 0) for the terminal's bytes, which go
+  // to the decoder, or the self-pipe's, which set signalled. Answers false when there
+  // is nothing to wait on or the wait failed.
+  bool pollInput(int wait, bool away, bool& signalled);
   void readSize(bool announce);
   void updateRestore();
   void enterRaw();

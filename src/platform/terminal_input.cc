@@ -172,30 +172,33 @@ bool TerminalPlatform::waitInput(InputEvent& event, int timeoutMs) {
     // A shell's fg may give the terminal back without a continue signal.
     if (away && (wait < 0 || kForegroundCheckMs < wait)) wait = kForegroundCheckMs;
 
-    pollfd fds[2];
-    nfds_t count = 0;
-    const bool reading = t.read >= 0 && !away;
-    if (reading) fds[count++] = {t.read, POLLIN, 0};
-    if (t.pipe[0] >= 0) fds[count++] = {t.pipe[0], POLLIN, 0};
-    if (count == 0 && !away) return false;
-    int ready = ::poll(fds, count, wait);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (t.pipe[0] >= 0 && (fds[count - 1].revents & POLLIN)) signalled = true;
-    if (ready > 0 && reading && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      char buf[4096];
-      ssize_t n = ::read(t.read, buf, sizeof buf);
-      if (n > 0) {
-        decoder_.feed(std::string_view(buf, static_cast<size_t>(n)));
-        if (decoder_.pending() || decoder_.pasting()) t.lastByte = Clock::now();
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        // The end of the input: the terminal hung up, one ending like any other.
-        terminalGone();
-      }
+    if (!pollInput(wait, away, signalled)) return false;
+  }
+}
+
+bool TerminalPlatform::pollInput(int wait, bool away, bool& signalled) {
+  Tty& t = *tty_;
+  pollfd fds[2];
+  nfds_t count = 0;
+  const bool reading = t.read >= 0 && !away;
+  if (reading) fds[count++] = {t.read, POLLIN, 0};
+  if (t.pipe[0] >= 0) fds[count++] = {t.pipe[0], POLLIN, 0};
+  if (count == 0 && !away) return false;
+  int ready = ::poll(fds, count, wait);
+  if (ready < 0) return errno == EINTR;
+  if (t.pipe[0] >= 0 && (fds[count - 1].revents & POLLIN)) signalled = true;
+  if (ready > 0 && reading && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    char buf[4096];
+    ssize_t n = ::read(t.read, buf, sizeof buf);
+    if (n > 0) {
+      decoder_.feed(std::string_view(buf, static_cast<size_t>(n)));
+      if (decoder_.pending() || decoder_.pasting()) t.lastByte = Clock::now();
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      // The end of the input: the terminal hung up, one ending like any other.
+      terminalGone();
     }
   }
+  return true;
 }
 
 int TerminalPlatform::waitForKey(int ms) {
