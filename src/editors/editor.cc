@@ -7,6 +7,7 @@
 
 #include "editors/dialoghook.h"
 #include "editors/lineends.h"
+#include "editors/plainbytes.h"
 #include "editors/terminalclip.h"
 #include "framework/memory.h"
 #include "platform/cp437.h"
@@ -269,6 +270,13 @@ int TEditor::charPos(TextPos p, TextPos target) const {
   const bool utf8 = isUtf8();
   auto advance = [&column, utf8](const char* from, const char* to) {
     while (from < to) {
+      // A run of plain bytes is a cell each, but for an ASCII character that a mark
+      // after the run joins.
+      size_t plain = plainRun(from, static_cast<size_t>(to - from), utf8);
+      if (utf8 && plain > 0 && from + plain < to && static_cast<uint8_t>(from[plain]) >= 0x80) --plain;
+      column += static_cast<int>(plain);
+      from += plain;
+      if (from == to) break;
       const auto b = static_cast<uint8_t>(*from);
       if (b == '\t') {
         column = (column | 7) + 1;

@@ -6,6 +6,7 @@
 
 #include "editors/editor.h"
 #include "editors/indicator.h"
+#include "editors/plainbytes.h"
 #include "framework/scrollbar.h"
 #include "platform/textcells.h"
 
@@ -80,13 +81,8 @@ void layOutLine(const TEditor& e, Cell* drawBuf, TextPos linePtr, int from, int 
     while (s < end) {
       // The bytes up to the next tab, CR or (in a UTF-8 text) one above ASCII, as
       // many as cells are left, go in one piece: a byte, a cell.
-      const char* plain = s;
       const char* limit = end - s > width - column ? s + (width - column) : end;
-      while (plain < limit) {
-        const auto b = static_cast<uint8_t>(*plain);
-        if (b == '\r' || b == '\t' || (utf8 && b >= 0x80)) break;
-        ++plain;
-      }
+      const char* plain = s + plainRun(s, static_cast<size_t>(limit - s), utf8);
       // In a UTF-8 text an ASCII character before a mark takes the mark with it.
       if (utf8 && plain < end && plain > s && static_cast<uint8_t>(*plain) >= 0x80) --plain;
       for (int x = std::max(column, from); x < column + (plain - s); ++x)
