@@ -196,6 +196,64 @@ TEST_F(Utf8Editor, KeysMoveAndDeleteByWholeCharacters) {
   }
 }
 
+TEST_F(Utf8Editor, TypingOverwritingMarkingAndIndentingByWholeCharacters) {
+  const uint8_t S = kbLeftShift;
+  const std::string m(eMark);
+  const KeyCase cases[] = {
+      {"overwrite replaces a whole wide character", "|日x", {{kbIns}, {'a'}}, "a|x"},
+      {"overwrite replaces a letter with its mark", "|" + m + "x", {{kbIns}, {'a'}}, "a|x"},
+      {"overwrite replaces an emoji", "a|😀b", {{kbIns}, {'c'}}, "ac|b"},
+      {"Ctrl+K B marks whole characters", "a|日😀b", {{kbCtrlK}, {'b'}, {kbRight}, {kbRight}}, "a[日😀]|b"},
+      {"Shift+End and Delete", "a|日" + m + "\r\nx", {{kbEnd, S}, {kbDel}}, "a|\r\nx"},
+      {"Shift+Ctrl+Left selects a word of Greek", "α βγδ|", {{kbCtrlLeft, S}}, "α |[βγδ]"},
+      {"auto-indent copies the blanks before a wide character",
+       "\t 日本|",
+       {{kbCtrlO}, {kbEnter}, {'x'}},
+       "\t 日本\r\n\t x|"},
+  };
+  for (const KeyCase& c : cases) {
+    open("");
+    loadMarked(*editor, c.before);
+    keys(c.keys);
+    runApp();
+    EXPECT_EQ(markedText(*editor), c.after) << c.name;
+    EXPECT_TRUE(invariantsHold(*editor)) << c.name;
+  }
+
+  // A mark typed after its letter joins it: the cursor goes after the whole, and one
+  // Backspace takes the whole.
+  open("e");
+  editor->setCurPtr(1, 0);
+  host.pushEvent(platform::InputEvent::key(0, 0, U'\u0301'));
+  runApp();
+  EXPECT_EQ(markedText(*editor), m + "|");
+  EXPECT_EQ(editor->curPos.x, 1);
+  host.pushKey(kbBack);
+  runApp();
+  EXPECT_EQ(markedText(*editor), "|");
+}
+
+TEST_F(Utf8Editor, TheCursorStandsAtTheDisplayColumnOfALongLine) {
+  std::string line;
+  for (int i = 0; i < 30; ++i) line += i % 2 ? "日" : "é";  // 45 cells
+  open(line + "\r\nx");
+  host.pushKey(kbEnd);
+  runApp();
+  EXPECT_EQ(editor->curPos.x, 45);
+  EXPECT_EQ(editor->delta.x, 45 - 38 + 1);
+  EXPECT_EQ(host.cursor().x, 1 + 45 - editor->delta.x);
+  // Column 8 of the line is the second half of a 日: it shows blank at the left edge.
+  EXPECT_EQ(shown(0).substr(0, std::string_view(" é日+").size()), " é日+");
+  host.pushKey(kbHome);
+  runApp();
+  EXPECT_EQ(editor->delta.x, 0);
+  EXPECT_EQ(host.cursor().x, 1);
+  host.pushKey(kbRight);
+  host.pushKey(kbRight);
+  runApp();
+  EXPECT_EQ(host.cursor().x, 1 + 3);
+}
+
 TEST_F(Utf8Editor, TheIndicatorShowsTheDisplayColumn) {
   struct Case {
     std::string marked;
