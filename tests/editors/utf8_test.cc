@@ -86,6 +86,23 @@ TEST_F(Utf8Editor, ALineShowsEachCharacterInItsCells) {
        std::string(eMark) + "t" + std::string(eMark) + "!"},
       {"a tab after a wide character", "日\tx", "日+      x"},
       {"a tab after a mark", std::string(eMark) + "\tx", std::string(eMark) + "       x"},
+      {"an emoji sequence joined by ZWJ is one wide character", "👨‍👩‍👧!",
+       "👨‍👩‍👧+!"},
+      {"a mark that starts the line shows on a blank",
+       "\xCC\x81"
+       "b",
+       " \xCC\x81"
+       "b"},
+      {"a mark after a tab is a character of its own",
+       "\t\xCC\x81"
+       "b",
+       "         \xCC\x81"
+       "b"},
+      {"a C1 control shows as the replacement character",
+       "a\xC2\x85"
+       "b",
+       "a\uFFFD"
+       "b"},
       {"a tab after an emoji at a tab stop's edge", "abcdef😀\tx", "abcdef😀+        x"},
   };
   for (const Case& c : cases) {
@@ -150,6 +167,11 @@ TEST_F(Utf8Editor, KeysMoveAndDeleteByWholeCharacters) {
       {"Left over 日", "x日|", {{kbLeft}}, "x|日"},
       {"Left over 😀", "x😀|", {{kbLeft}}, "x|😀"},
       {"Left over a flag", "x" + f + "|", {{kbLeft}}, "x|" + f},
+      {"Right over an emoji sequence", "|👨‍👩‍👧x", {{kbRight}}, "👨‍👩‍👧|x"},
+      {"Shift+Down selects to the same display column",
+       "abc|def\r\n日本語",
+       {{kbDown, S}},
+       "abc[def\r\n日]|本語"},
       {"Shift+Right selects a whole character", "|日x", {{kbRight, S}}, "[日]|x"},
       {"Home", "x\r\n日本|語", {{kbHome}}, "x\r\n|日本語"},
       {"End", "日|本語\r\nx", {{kbEnd}}, "日本語|\r\nx"},
@@ -177,6 +199,10 @@ TEST_F(Utf8Editor, KeysMoveAndDeleteByWholeCharacters) {
       {"Delete before 日", "x|日y", {{kbDel}}, "x|y"},
       {"Delete before 😀", "x|😀y", {{kbDel}}, "x|y"},
       {"Delete before a flag", "x|" + f + "y", {{kbDel}}, "x|y"},
+      {"Backspace that brings a mark to a letter steps past both",
+       "a\r\n|" + m.substr(1) + "b",
+       {{kbBack}},
+       "a\xCC\x81|b"},
       {"Delete before a mark's base takes the mark", "|" + m, {{kbDel}}, "|"},
       {"Ctrl+T: accented letters are word characters", "na|ïve x", {{kbCtrlT}}, "na|x"},
       {"Ctrl+T in CJK", "日|本 語", {{kbCtrlT}}, "日|語"},
@@ -523,6 +549,34 @@ TEST_F(Utf8Editor, APasteIntoACodePage437TextTellsOfWhatItLeftOutOnce) {
   host.pushPaste("né 日本\r😀" + std::string(eMark));
   runApp();
   EXPECT_EQ(textOf(*editor), "né 日本\r\n😀" + std::string(eMark));
+  EXPECT_EQ(boxes.count(edNotInCodePage), 1);
+}
+
+TEST_F(Utf8Editor, AMarkComposesWithTheLetterBeforeItInACodePage437Text) {
+  // Decomposed text (a letter, then its mark) is what many programs copy: pasted or
+  // typed into a code page 437 text, the pair becomes the one character it composes
+  // to, as the clipboard's conversion makes it.
+  quilltest::DialogRecorder boxes;
+  open("\xB0");
+  host.pushPaste("caf" + std::string(eMark) + " a\xCC\x88");  // café ä
+  runApp();
+  EXPECT_EQ(textOf(*editor), "caf\x82 \x84\xB0");
+  EXPECT_EQ(host.bellCount, 0);
+  EXPECT_EQ(boxes.count(edNotInCodePage), 0);
+  host.pushText("E\xCC\x81");  // É, typed as its letter and a combining key
+  runApp();
+  EXPECT_EQ(textOf(*editor), "caf\x82 \x84\x90\xB0");
+  EXPECT_EQ(editor->curPtr, 7u);
+  EXPECT_TRUE(invariantsHold(*editor));
+  // The letters a mark replaced were the run's own: undo takes the run back whole.
+  editor->undo();
+  EXPECT_EQ(textOf(*editor), "\xB0");
+  editor->setCurPtr(0, 0);
+  // A pair with no composed form there is refused as any character is: x stays.
+  host.pushPaste("x\xCC\x81");
+  runApp();
+  EXPECT_EQ(textOf(*editor), "x\xB0");
+  EXPECT_EQ(host.bellCount, 1);
   EXPECT_EQ(boxes.count(edNotInCodePage), 1);
 }
 
