@@ -280,6 +280,38 @@ TEST_F(Utf8Editor, TheCursorStandsAtTheDisplayColumnOfALongLine) {
   EXPECT_EQ(host.cursor().x, 1 + 3);
 }
 
+// Stepping back over a character finds where it begins however far back that is: a
+// letter under a pile of marks, the flags of a long run of regional indicators (which
+// pair from the run's start).
+TEST_F(Utf8Editor, LongCharactersAreSteppedOverWhole) {
+  std::string marks;
+  for (int i = 0; i < 200; ++i) marks += "\xCC\x81";
+  std::string flags;
+  for (int i = 0; i < 40; ++i) flags += std::string(flag);
+  const std::string lone = "🇫";
+  const KeyCase cases[] = {
+      {"Backspace after a letter with 200 marks", "x" + ("a" + marks) + "|", {{kbBack}}, "x|"},
+      {"Left over it", "x" + ("a" + marks) + "|", {{kbLeft}}, "x|a" + marks},
+      {"Left over a lone indicator after 40 flags",
+       "😀" + flags + lone + "|",
+       {{kbLeft}},
+       "😀" + flags + "|" + lone},
+      {"Backspace after it", "😀" + flags + lone + "|", {{kbBack}}, "😀" + flags + "|"},
+      {"Left over the last of 40 flags",
+       "😀" + flags + "|",
+       {{kbLeft}},
+       "😀" + flags.substr(0, flags.size() - 8) + "|" + std::string(flag)},
+  };
+  for (const KeyCase& c : cases) {
+    open("");
+    loadMarked(*editor, c.before);
+    keys(c.keys);
+    runApp();
+    EXPECT_EQ(markedText(*editor), c.after) << c.name;
+    EXPECT_TRUE(invariantsHold(*editor)) << c.name;
+  }
+}
+
 TEST_F(Utf8Editor, TheIndicatorShowsTheDisplayColumn) {
   struct Case {
     std::string marked;
