@@ -232,6 +232,7 @@ TEST_F(AppUtf8, FileNamesShowAsCharactersAndKeepTheirBytes) {
   const std::string latin1 = "caf\xE9.txt";  // Latin-1, not UTF-8: shows as code page 437 glyphs
   tmp.write("Übersicht.txt", "ü\n");
   tmp.write(latin1, "latin\n");
+  tmp.write("cafe.txt", "");
   startApp();
   host.pushKey(kbF3);
   at([&] {
@@ -240,7 +241,11 @@ TEST_F(AppUtf8, FileNamesShowAsCharactersAndKeepTheirBytes) {
     EXPECT_NE(screen.find(" cafΘ.txt "), std::string::npos) << screen;
   });
   host.pushKey(kbTab);
-  host.pushText("c");  // the list's incremental search to cafΘ.txt
+  // The list's incremental search goes by what the names show: "caf" is cafe.txt,
+  // "cafθ" the name whose byte shows as Θ.
+  host.pushText("caf");
+  at([&] { EXPECT_NE(host.screenText().find("║ cafe.txt  "), std::string::npos); });
+  host.pushText("θ");
   at([&] {
     const std::string screen = host.screenText();
     // The name line and the information pane show it by its glyphs, with its size.
@@ -275,7 +280,7 @@ TEST_F(AppUtf8, FileNamesShowAsCharactersAndKeepTheirBytes) {
   EXPECT_EQ(slurp(tmp / "Übersicht.txt"), "ü\n");
   EXPECT_NE(row(1).find(tmp.path() + "/日記 ß.txt"), std::string::npos) << row(1);
   EXPECT_EQ(namesIn(tmp.path()),
-            (std::set<std::string>{"Übersicht.txt", latin1, "caf\xE9.BAK", "日記 ß.txt"}));
+            (std::set<std::string>{"Übersicht.txt", latin1, "caf\xE9.BAK", "cafe.txt", "日記 ß.txt"}));
 }
 
 }  // namespace
