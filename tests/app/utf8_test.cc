@@ -283,4 +283,28 @@ TEST_F(AppUtf8, FileNamesShowAsCharactersAndKeepTheirBytes) {
             (std::set<std::string>{"Übersicht.txt", latin1, "caf\xE9.BAK", "cafe.txt", "日記 ß.txt"}));
 }
 
+TEST_F(AppUtf8, ATitleTooLongForItsFrameKeepsItsEndInWholeCharacters) {
+  std::string name;
+  for (int i = 0; i < 40; ++i) name += "日";
+  name += ".txt";  // 84 cells
+  tmp.write(name, "x");
+  startApp();
+  openTyped(name);
+  at([&] {
+    ASSERT_NE(frontEditor(), nullptr);
+    EXPECT_EQ(frontEditor()->fileName, tmp / name);
+    const std::string title = row(1);
+    // The frame keeps both its corners and its icons; the title ends with the name.
+    EXPECT_EQ(title.rfind("╔═[■]", 0), 0u) << title;
+    EXPECT_NE(title.find("...日"), std::string::npos) << title;
+    EXPECT_NE(title.find("日日.txt ═"), std::string::npos) << title;
+    EXPECT_EQ(title.substr(title.size() - std::string_view("[↕]═╗").size()), "[↕]═╗") << title;
+    for (int x = 0; x < 80; ++x)
+      if (platform::isWideTail(host.screen().at(x, 1))) {
+        EXPECT_EQ(platform::cellChar(host.screen().at(x - 1, 1)), U'日') << x;
+      }
+  });
+  runApp();
+}
+
 }  // namespace
