@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "app/accessorycmds.h"
 #include "editors/editors.h"
+#include "platform/screen.h"
 #include "support/app/app_fixture.h"
 #include "support/editors/editor_support.h"
 #include "support/platform/tempdir.h"

@@ -12,6 +12,7 @@
 #include "framework/scrollbar.h"
 #include "framework/window.h"
 #include "platform/keycodes.h"
+#include "platform/screen.h"
 #include "support/editors/editor_support.h"
 #include "support/framework/framework_fixture.h"
 
