@@ -403,6 +403,24 @@ TEST_F(Utf8Editor, TypedCharactersGoInAsTheTextsOwnBytes) {
   EXPECT_EQ(textOf(*editor), "a\x82\xA4\xB1");
 }
 
+// The PC's glyphs of the control bytes (☺ is 0x01, § 0x15, ↓ 0x19) are characters to
+// type like any other, never the Ctrl keys of those bytes (Ctrl+A, Ctrl+U, Ctrl+Y).
+TEST_F(Utf8Editor, GlyphsOfControlBytesAreTypedNotRunAsKeys) {
+  const std::string glyphs = "☺§¶↓•◄←⌂";
+  open("ab");
+  editor->setCurPtr(1, 0);
+  host.pushText(glyphs);
+  runApp();
+  EXPECT_EQ(textOf(*editor), "a" + glyphs + "b");
+  EXPECT_EQ(editor->keyState, 0);
+  // In a code page 437 text each goes in as its byte.
+  open("\xB0");
+  host.pushText(glyphs);
+  runApp();
+  EXPECT_EQ(textOf(*editor), "\x01\x15\x14\x19\x07\x11\x1B\x7F\xB0");
+  EXPECT_EQ(host.bellCount, 0);
+}
+
 TEST_F(Utf8Editor, ACodePage437TextStaysOneByteACharacter) {
   // The bytes of a UTF-8 é in a text that is not UTF-8 are two characters there.
   open("\xC3\xA9\xFF");
