@@ -3,7 +3,9 @@
 #include "editors/editor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "editors/dialoghook.h"
 #include "editors/lineends.h"
@@ -31,10 +33,25 @@ namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 
-// How far back a step looks for a place where a character surely begins before it
-// finds the character it steps over forwards from there: a line of wide characters or
-// flags has no ASCII in it, and no step may cost the length of a long line.
+// How far back a step looks, byte by byte, for a place where a character surely begins
+// before it finds the character it steps over forwards from there: a line of wide
+// characters has no ASCII in it, and no step may cost the length of a long line.
 constexpr TextPos backScan = 256;
+
+// Whether a character surely begins at offset at of text (0 < at < size, at the start of
+// a sequence): the Unicode data says so from the two characters around it alone, which
+// it cannot when the one after is a regional indicator (they pair from the start of
+// their run) or either of them continues a cluster (a mark or a joiner, which may
+// belong to a sequence that started further back).
+bool characterSurelyBegins(std::string_view text, size_t at) {
+  const platform::Utf8Char after = platform::decodeUtf8(text.substr(at));
+  const platform::Utf8Char before = platform::decodeUtf8(text.substr(platform::utf8SequenceStart(text, at)));
+  if (!before.valid || !after.valid) return true;  // a byte that is no character stands alone
+  const bool regional = after.ch >= 0x1F1E6 && after.ch <= 0x1F1FF;
+  if (regional || platform::continuesCluster(before.ch) || platform::continuesCluster(after.ch)) return false;
+  int32_t state = 0;
+  return platform::clusterBreak(before.ch, after.ch, state);
+}
 
 // Runs of a long scan or move go a block at a time, so that each block is counted while
 // it is still in the cache.
@@ -224,8 +241,14 @@ TextPos TEditor::prevChar(TextPos p) const {
     const auto b = static_cast<uint8_t>(bufChar(start));
     if (a == LF || (a == CR && b != LF) || (a < 0x80 && b < 0x80 && !(a == CR && b == LF))) break;
     if (start == farthest) {
-      // None so near: the first UTF-8 sequence from there.
+      // None so near: from the first UTF-8 sequence there, back to where the Unicode
+      // data says a character begins. That is near but inside a pile of marks or a run
+      // of regional indicators, whose start it must find.
       while (start < q && (static_cast<uint8_t>(bufChar(start)) & 0xC0) == 0x80) ++start;
+      const std::string_view text(buffer + bufPtr(floor), p - floor);
+      size_t at = start - floor;
+      while (at > 0 && !characterSurelyBegins(text, at)) at = platform::utf8SequenceStart(text, at);
+      start = floor + static_cast<TextPos>(at);
       break;
     }
   }

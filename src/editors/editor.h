@@ -50,6 +50,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -319,6 +320,11 @@ class TEditor : public TView {
   void typeChar(char32_t ch, bool overType, bool centerCursor);
   // The character as bytes of this text, or nothing when it has no form in it.
   bool charBytes(char32_t ch, std::string& bytes) const;
+  // In a code page 437 text, where a mark has no byte of its own: the byte of the
+  // character that the one before the cursor composes to with it (e and U+0301 give
+  // é), if that has a form there. Decomposed text then goes in as the clipboard's
+  // conversion puts it.
+  std::optional<uint8_t> composedBefore(char32_t mark) const;
   // Rings the bell and tells the user of characters left out of a code page 437 text;
   // tellPasteRefusals does so for those of the last paste, if any.
   void tellRefused(std::string_view first, size_t count);

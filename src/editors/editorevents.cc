@@ -1,6 +1,8 @@
 // TEditor: keys, key maps, mouse, wheel, pasted text, commands and the enabled state
 // of the editing commands.
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "editors/editor.h"
 #include "editors/keymaps.h"
@@ -123,9 +125,30 @@ bool TEditor::charBytes(char32_t ch, std::string& bytes) const {
   return true;
 }
 
+std::optional<uint8_t> TEditor::composedBefore(char32_t mark) const {
+  if (isUtf8() || curPtr == 0 || hasSelection() || mark < 0x300) return std::nullopt;
+  const auto before = static_cast<uint8_t>(bufChar(curPtr - 1));
+  if (before < 0x20 || before == 0x7F) return std::nullopt;
+  std::string pair;
+  platform::appendUtf8(pair, before < 0x80 ? char32_t{before} : platform::cp437ToUnicode(before));
+  platform::appendUtf8(pair, mark);
+  const std::optional<char32_t> one = platform::composeCluster(pair);
+  return one ? platform::unicodeToCp437(*one) : std::nullopt;
+}
+
 void TEditor::typeChar(char32_t ch, bool overType, bool centerCursor) {
   std::string bytes;
   if (!charBytes(ch, bytes)) {
+    if (const std::optional<uint8_t> composed = composedBefore(ch)) {
+      // The character before the cursor becomes the one it composes to with the mark.
+      const auto byte = static_cast<char>(*composed);
+      lock();
+      setSelect(curPtr - 1, curPtr, false);
+      insertText(&byte, 1, false);
+      trackCursor(centerCursor);
+      unlock();
+      return;
+    }
     bytes.clear();
     platform::appendUtf8(bytes, ch);
     tellRefused(bytes, 1);
@@ -193,7 +216,7 @@ bool TEditor::insertPasted(char32_t ch, bool pasteEnds) {
     unlock();
   } else if (!typedChar(ch)) {
     taken = false;
-  } else if (charBytes(ch, bytes)) {
+  } else if (charBytes(ch, bytes) || composedBefore(ch)) {
     typeChar(ch, false, centerCursor);
   } else {
     if (refusedCount++ == 0) {

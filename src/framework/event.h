@@ -8,10 +8,10 @@
 // every subview.
 //
 // A key event carries the 16-bit key code, whose character byte is the code page 437
-// one of the character typed (0 when the code page has none, so that every key map and
-// hot key goes by it as ever), and the character itself in `unicode` (0 for a key that
-// types none). typedChar() is the character a key types, also for an event made with
-// its key code alone.
+// one of the character typed (0 when the code page has none, or has a control code for
+// it, so that every key map and hot key goes by it as ever), and the character itself in `unicode` (0 for a
+// key that types none). typedChar() is the character a key types, also for an event made with its key code
+// alone.
 //
 // A bracketed paste arrives as a run of evKeyDown events, one per character (CR as
 // kbEnter, Tab as kbTab), each with `pasted` set, so that an editor can tell typed text

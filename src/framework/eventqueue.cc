@@ -34,8 +34,7 @@ uint16_t pastedKey(char32_t ch) {
   if (ch == '\r') return kbEnter;
   if (ch == '\t') return kbTab;
   if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return 0;
-  const std::optional<uint8_t> byte = platform::unicodeToCp437(ch);
-  return byte ? platform::charKeyCode(*byte) : kbNoKey;
+  return platform::typedKeyCode(ch);
 }
 
 bool pastedAsKey(char32_t ch) {

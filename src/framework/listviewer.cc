@@ -5,6 +5,7 @@
 
 #include "framework/group.h"
 #include "framework/scrollbar.h"
+#include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "platform/textcells.h"
 #include "platform/unicode.h"
@@ -244,16 +245,18 @@ void TListBox::draw() {
 }
 
 int TListBox::findPrefix(const std::string& prefix) {
-  // Character by character, in either case.
-  auto startsWith = [&prefix](std::string_view s) {
+  // Character by character as the items show, in either case: a byte that is no part
+  // of a UTF-8 character is its code page 437 glyph.
+  auto shown = [](const platform::Utf8Char& c) {
+    return platform::foldCase(c.valid ? c.ch : platform::cp437ToUnicode(static_cast<uint8_t>(c.ch)));
+  };
+  auto startsWith = [&prefix, &shown](std::string_view s) {
     size_t i = 0, k = 0;
     while (k < prefix.size()) {
       if (i >= s.size()) return false;
       const platform::Utf8Char a = platform::decodeUtf8(s.substr(i));
       const platform::Utf8Char b = platform::decodeUtf8(std::string_view(prefix).substr(k));
-      if (a.valid != b.valid ||
-          (a.valid ? platform::foldCase(a.ch) != platform::foldCase(b.ch) : a.ch != b.ch))
-        return false;
+      if (shown(a) != shown(b)) return false;
       i += a.length;
       k += b.length;
     }

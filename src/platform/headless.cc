@@ -21,7 +21,6 @@ void HeadlessPlatform::pushText(std::string_view text) {
     i += c.length;
     // A byte that is no part of a UTF-8 character is the code page 437 key of that byte.
     const char32_t ch = c.valid ? c.ch : cp437ToUnicode(static_cast<uint8_t>(c.ch));
-    const std::optional<uint8_t> byte = c.valid ? unicodeToCp437(ch) : static_cast<uint8_t>(c.ch);
     if (ch == '\r' || ch == '\n')
       pushKey(kbEnter);
     else if (ch == '\t')
@@ -30,7 +29,7 @@ void HeadlessPlatform::pushText(std::string_view text) {
       pushEvent(InputEvent::key(charKeyCode(static_cast<uint8_t>(ch)),
                                 ch >= 'A' && ch <= 'Z' ? kbLeftShift : 0, ch >= 0x20 && ch < 0x7F ? ch : 0));
     else
-      pushEvent(InputEvent::key(byte ? charKeyCode(*byte) : 0, 0, ch));
+      pushEvent(InputEvent::key(typedKeyCode(ch), 0, ch));
   }
 }
 

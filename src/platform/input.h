@@ -23,8 +23,9 @@ struct InputEvent {
   Kind kind = Kind::Key;
 
   // Key: the 16-bit key code (platform/keycodes.h), whose character byte is the code
-  // page 437 one of the character typed (0 when it has none), and the character typed
-  // itself (0 for a key that types none: a command key, Ctrl or Alt with a letter).
+  // page 437 one of the character typed (0 when it has none, or when that byte is a
+  // control code: typedKeyCode), and the character typed itself (0 for a key that types
+  // none: a command key, Ctrl or Alt with a letter).
   // Key and mouse: kb*Shift bits.
   uint16_t keyCode = 0;
   char32_t ch = 0;

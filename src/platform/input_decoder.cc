@@ -177,8 +177,7 @@ uint16_t keyCodeOf(const Item& item) {
   if (item.key == Key::Char) {
     if (alt) return altCharCode(item.ch);
     if (ctrl) return ctrlCharCode(item.ch);
-    auto byte = unicodeToCp437(item.ch);
-    return byte ? charKeyCode(*byte) : 0;
+    return typedKeyCode(item.ch);
   }
   const CodeRow& row = kEditingKeys[static_cast<int>(item.key) - static_cast<int>(Key::Up)];
   return alt ? row.alt : ctrl ? row.ctrl : shift ? row.shift : row.normal;

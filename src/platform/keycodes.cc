@@ -1,5 +1,9 @@
 #include "platform/keycodes.h"
 
+#include <optional>
+
+#include "platform/cp437.h"
+
 namespace platform {
 namespace {
 
@@ -24,6 +28,11 @@ constexpr uint8_t kAsciiScan[95] = {
 uint16_t charKeyCode(uint8_t ch) {
   if (ch >= 0x20 && ch <= 0x7E) return static_cast<uint16_t>(kAsciiScan[ch - 0x20] << 8 | ch);
   return ch;
+}
+
+uint16_t typedKeyCode(char32_t ch) {
+  const std::optional<uint8_t> byte = unicodeToCp437(ch);
+  return byte && *byte >= 0x20 && *byte != 0x7F ? charKeyCode(*byte) : 0;
 }
 
 uint16_t altKeyCode(uint8_t ch) {

@@ -93,6 +93,11 @@ namespace platform {
 // character has no key of its own) and the character.
 uint16_t charKeyCode(uint8_t ch);
 
+// The key code of a key that types the character ch (not a control character): that of
+// its code page 437 byte, or 0 when it has none, or when the byte is a control code (☺
+// is 0x01), which key maps would read as Ctrl with a letter.
+uint16_t typedKeyCode(char32_t ch);
+
 // The Alt+key code for a letter or digit (either case), or 0 when it has none.
 uint16_t altKeyCode(uint8_t ch);
 
