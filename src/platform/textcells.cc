@@ -77,7 +77,7 @@ int cellCharWidth(char32_t ch) {
   return charWidth(ch) == 2 ? 2 : 1;
 }
 
-char32_t cellCharOf(const TextCluster& c, std::string_view text) {
+char32_t clusterCellChar(const TextCluster& c, std::string_view text) {
   if (!c.valid) return cp437ToUnicode(static_cast<uint8_t>(c.first));
   // A control character never takes a mark (CR takes its LF): its cell stands for its
   // code page 437 glyph.

@@ -120,8 +120,13 @@ inline bool isControlChar(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <
 // What a cell shows for the cluster c at the front of text: the character itself (an
 // ASCII control character too: a cell shows it as its code page 437 glyph), a byte
 // that is not UTF-8 as its code page 437 glyph, U+FFFD for a C1 control, or an interned
-// cluster (one that starts with a mark shows on a blank).
-char32_t cellCharOf(const TextCluster& c, std::string_view text);
+// cluster (one that starts with a mark shows on a blank). A single character of some
+// width beyond the controls, the usual case, is answered inline.
+char32_t clusterCellChar(const TextCluster& c, std::string_view text);
+inline char32_t cellCharOf(const TextCluster& c, std::string_view text) {
+  if (c.valid && c.single && !c.noWidth && c.first >= 0xA0) return c.first;
+  return clusterCellChar(c, text);
+}
 
 // The cells a text takes on screen (a tab counts as one, its glyph).
 int textWidth(std::string_view text);
