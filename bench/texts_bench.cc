@@ -218,6 +218,76 @@ void BM_DrawAndEncodeFullScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawAndEncodeFullScreen)->Arg(0)->Arg(1);
 
+// --- Whole turns of the event loop, each key's frame encoded for the terminal: what
+// the user waits for. `next` answers the key, or none when the run is over and `reset`
+// sets the screen back, untimed.
+template <class Next, class Reset>
+void session(benchmark::State& state, Screen& screen, Next next, Reset reset) {
+  reset();
+  screen.turn(0);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::optional<Key> k = next();
+    if (!k) {
+      state.PauseTiming();
+      reset();
+      screen.turn(0);
+      state.ResumeTiming();
+      k = next();
+    }
+    screen.host.pushEvent(platform::InputEvent::key(k->code, 0, k->ch));
+    const size_t sent = screen.host.bytes;
+    screen.turn();
+    bytes += screen.host.bytes - sent;
+  }
+  state.counters["bytes/key"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+
+// Typing 60 characters into an empty line in the middle of the view, in UTF-8 every
+// third one beyond ASCII as type1000 types them: 70 cells, short of the view's edge.
+void BM_SessionTyping(benchmark::State& state) {
+  Screen screen(state);
+  TEditor& e = *screen.editor;
+  screen.key(kbEnter);
+  screen.key(kbUp);
+  static const Key others[] = {keyFor(U'é'), keyFor(U'σ'), keyFor(U'日'), keyFor(U'😀')};
+  int typed = 0;
+  session(
+      state, screen,
+      [&]() -> std::optional<Key> {
+        if (typed >= 60) return std::nullopt;
+        const int i = typed++;
+        if (utf8(state) && i % 3 == 2) return others[(i / 3) % std::size(others)];
+        return keyFor(static_cast<char32_t>('a' + i % 26));
+      },
+      [&] {
+        e.deleteRange(e.lineStart(e.curPtr), e.lineEnd(e.curPtr), false);
+        e.trackCursor(false);
+        typed = 0;
+      });
+}
+BENCHMARK(BM_SessionTyping)->Arg(0)->Arg(1);
+
+// Down on the view's last row, each scrolling the view by a line, and PgDn.
+void sessionDown(benchmark::State& state, uint16_t key, int rowsLeft) {
+  Screen screen(state);
+  TEditor& e = *screen.editor;
+  session(
+      state, screen,
+      [&]() -> std::optional<Key> {
+        if (e.curPos.y + rowsLeft >= e.limit.y) return std::nullopt;
+        return Key{key, 0};
+      },
+      [&] {
+        e.scrollTo(0, 0);
+        e.setCurPtr(e.lineMove(0, key == kbDown ? e.size.y - 1 : 0), 0);
+      });
+}
+void BM_SessionDownThatScrolls(benchmark::State& state) { sessionDown(state, kbDown, 2); }
+BENCHMARK(BM_SessionDownThatScrolls)->Arg(0)->Arg(1);
+void BM_SessionPageDown(benchmark::State& state) { sessionDown(state, kbPgDn, 2 * 23); }
+BENCHMARK(BM_SessionPageDown)->Arg(0)->Arg(1);
+
 // A search from the start for a word the text does not hold: every character is read.
 void searchAbsent(benchmark::State& state, const char* pattern, uint16_t opts) {
   const std::string& text = textOf(state);
