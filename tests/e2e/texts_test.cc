@@ -186,7 +186,6 @@ TEST_F(TextsJourney, ACodePage437FileKeepsItsBytesAndTakesOnlyItsCharacters) {
       << tmux->capture();
   tmux->sendKeys({"F2"});
   EXPECT_TRUE(saved("dos.txt", "\x82" + bytes)) << slurp(dir / "dos.txt");
-  quit();
 }
 
 }  // namespace
