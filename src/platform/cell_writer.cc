@@ -48,13 +48,12 @@ void CellWriter::writeCells(Sink& sink, Pen& pen, int y, int x0, int x1) const {
     const bool tail = (key & kWideTail) != 0;
     if (tail && x > x0 && isWideHead(keys, x - 1, width)) continue;
     if (!sgr_.fits(pen.sgr, key)) changeStyle(sink, pen, x, y);
-    if (tail) {
-      sink.put(' ');
-    } else if (isWideHead(keys, x, width) || cellCharWidth(key & kCellCharMask) == 1) {
+    // A lone half, of either kind, is a blank.
+    const bool whole = !tail && (isWideHead(keys, x, width) || cellCharWidth(key & kCellCharMask) == 1);
+    if (whole)
       sink.put(glyph(key, buffer));
-    } else {
+    else
       sink.put(' ');
-    }
   }
   pen.x = x1 < width ? x1 : width - 1;
   pen.y = y;

@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 ClusterTable& clusters() {
-  static ClusterTable table(4096, 64 * 1024);
+  static ClusterTable table(4096, size_t{64} * 1024);
   return table;
 }
 
