@@ -29,7 +29,8 @@ void drain(InputDecoder& d, Run& run) {
   InputEvent e;
   while (d.next(e)) {
     switch (e.kind) {
-      case InputEvent::Kind::Key: check(e.keyCode != 0); break;
+      // A key is a PC key, or a character typed that the PC keyboard has no code for.
+      case InputEvent::Kind::Key: check(e.keyCode != 0 || e.ch != 0); break;
       case InputEvent::Kind::Mouse: check(e.x >= 0 && e.y >= 0); break;
       case InputEvent::Kind::Paste: check(!e.text.empty()); break;
       // Resizes and hang-ups come from signals, never from the bytes.
