@@ -1,13 +1,17 @@
 #pragma once
-// What the benchmark programs share: the benchmark text and a headless screen whose
-// frames are encoded as the terminal would be sent them.
+// What the benchmark programs share: the benchmark texts, a headless screen whose frames
+// are encoded as the terminal would be sent them, and an editor window on it.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "editors/editor.h"
+#include "editors/editors.h"
+#include "framework/application.h"
+#include "framework/desktop.h"
+#include "framework/scrollbar.h"
+#include "framework/window.h"
 #include "platform/frame_encoder.h"
 #include "platform/headless.h"
 
@@ -85,6 +89,71 @@ class EncodingHost : public platform::HeadlessPlatform {
   platform::FrameEncoder encoder{{platform::ColorMode::Ansi16, true, false}};
   std::string out;
   size_t bytes = 0;
+};
+
+// Places text behind the gap of e, as a loaded text lies, and takes its encoding.
+inline void load(TEditor& e, const std::string& text) {
+  std::memcpy(e.buffer + e.bufSize - text.size(), text.data(), text.size());
+  e.setBufLen(static_cast<TextPos>(text.size()));
+  e.detectEncoding();
+}
+
+class BenchApp : public TApplication {
+ public:
+  BenchApp() { initProgram(); }
+};
+
+// An 80x25 headless screen with one editor window covering the desktop, holding text in
+// a buffer of bufSize bytes.
+struct EditorScreen {
+  EncodingHost host{80, 25};
+  BenchApp* app = nullptr;
+  TEditor* editor = nullptr;
+
+  EditorScreen(const std::string& text, TextPos bufSize) {
+    platform::setHost(&host);
+    app = new BenchApp;
+    TRect r = desktop->getExtent();
+    auto* win = new TWindow(r, "bench", 1);
+    const TPoint s = win->size;
+    auto* h = new TScrollBar(TRect(18, s.y - 1, s.x - 2, s.y));
+    auto* v = new TScrollBar(TRect(s.x - 1, 1, s.x, s.y - 1));
+    auto* ind = new TIndicator(TRect(2, s.y - 1, 16, s.y));
+    win->insert(h);
+    win->insert(v);
+    win->insert(ind);
+    TRect inner = win->getExtent();
+    inner.grow(-1, -1);
+    editor = new TEditor(inner, h, v, ind, bufSize);
+    win->insert(editor);
+    load(*editor, text);
+    desktop->insert(win);
+  }
+  ~EditorScreen() {
+    delete app;
+    platform::setHost(nullptr);
+  }
+  EditorScreen(const EditorScreen&) = delete;
+  EditorScreen& operator=(const EditorScreen&) = delete;
+
+  void key(uint16_t code, char32_t unicode = 0) {
+    TEvent e;
+    e.what = evKeyDown;
+    e.keyCode = code;
+    e.unicode = unicode;
+    app->handleEvent(e);
+  }
+  // One turn of the event loop for a key already pushed: the frame of what came before
+  // is encoded, then the key is read and handled.
+  void turn() {
+    TEvent e;
+    app->getEvent(e);
+    app->handleEvent(e);
+  }
+  void turn(uint16_t code) {
+    host.pushKey(code);
+    turn();
+  }
 };
 
 }  // namespace quillbench

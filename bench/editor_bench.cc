@@ -30,69 +30,15 @@ using quillbench::bufferFor;
 using quillbench::EncodingHost;
 using quillbench::kLargeText;
 using quillbench::kSmallText;
+using quillbench::load;
 
 // Both texts, as the benchmarks' argument.
 void bothSizes(benchmark::internal::Benchmark* b) { b->Arg(kSmallText)->Arg(kLargeText); }
 size_t sizeOf(const benchmark::State& state) { return static_cast<size_t>(state.range(0)); }
 
-// Places text behind the gap of e, as a loaded text lies.
-void load(TEditor& e, const std::string& text) {
-  std::memcpy(e.buffer + e.bufSize - text.size(), text.data(), text.size());
-  e.setBufLen(static_cast<TextPos>(text.size()));
-}
-
-class BenchApp : public TApplication {
- public:
-  BenchApp() { initProgram(); }
-};
-
-// An 80x25 headless screen with one editor window covering the desktop, holding the
-// benchmark text of the given size.
-struct Screen {
-  EncodingHost host{80, 25};
-  BenchApp* app = nullptr;
-  TEditor* editor = nullptr;
-
-  explicit Screen(size_t size = kSmallText) {
-    platform::setHost(&host);
-    app = new BenchApp;
-    TRect r = desktop->getExtent();
-    auto* win = new TWindow(r, "bench", 1);
-    const TPoint s = win->size;
-    auto* h = new TScrollBar(TRect(18, s.y - 1, s.x - 2, s.y));
-    auto* v = new TScrollBar(TRect(s.x - 1, 1, s.x, s.y - 1));
-    auto* ind = new TIndicator(TRect(2, s.y - 1, 16, s.y));
-    win->insert(h);
-    win->insert(v);
-    win->insert(ind);
-    TRect inner = win->getExtent();
-    inner.grow(-1, -1);
-    editor = new TEditor(inner, h, v, ind, bufferFor(size));
-    win->insert(editor);
-    load(*editor, benchText(size));
-    desktop->insert(win);
-  }
-  ~Screen() {
-    delete app;
-    platform::setHost(nullptr);
-  }
-  void key(uint16_t code) {
-    TEvent e;
-    e.what = evKeyDown;
-    e.keyCode = code;
-    app->handleEvent(e);
-  }
-  // One turn of the event loop for a key already pushed: the frame of what came before
-  // is encoded, then the key is read and handled.
-  void turn() {
-    TEvent e;
-    app->getEvent(e);
-    app->handleEvent(e);
-  }
-  void turn(uint16_t code) {
-    host.pushKey(code);
-    turn();
-  }
+// The editor window on the screen, holding the benchmark text of the given size.
+struct Screen : quillbench::EditorScreen {
+  explicit Screen(size_t size = kSmallText) : EditorScreen(benchText(size), bufferFor(size)) {}
 };
 
 // The primitive: the gap crosses the whole text and back.

@@ -29,7 +29,7 @@ void drain(InputDecoder& d, Run& run) {
   InputEvent e;
   while (d.next(e)) {
     switch (e.kind) {
-      // A key has a code, or a character that code page 437 lacks, or both.
+      // A key is a PC key, or a character typed that the PC keyboard has no code for.
       case InputEvent::Kind::Key: check(e.keyCode != 0 || e.ch != 0); break;
       case InputEvent::Kind::Mouse: check(e.x >= 0 && e.y >= 0); break;
       case InputEvent::Kind::Paste: check(!e.text.empty()); break;

@@ -84,7 +84,10 @@ void layOutLine(const TEditor& e, Cell* drawBuf, TextPos linePtr, int from, int 
       const char* limit = end - s > width - column ? s + (width - column) : end;
       const char* plain = s + plainRun(s, static_cast<size_t>(limit - s), utf8);
       // In a UTF-8 text an ASCII character before a mark takes the mark with it.
-      if (utf8 && plain < end && plain > s && static_cast<uint8_t>(*plain) >= 0x80) --plain;
+      if (utf8 && plain < end && plain > s && static_cast<uint8_t>(*plain) >= 0x80 &&
+          platform::continuesCluster(
+              platform::decodeUtf8(std::string_view(plain, static_cast<size_t>(end - plain))).ch))
+        --plain;
       for (int x = std::max(column, from); x < column + (plain - s); ++x)
         drawBuf[x] = platform::kCp437CellChars.chars[static_cast<uint8_t>(s[x - column])] | high;
       column += static_cast<int>(plain - s);

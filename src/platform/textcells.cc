@@ -14,10 +14,6 @@ ClusterTable& clusters() {
   return table;
 }
 
-bool isRegionalIndicator(char32_t ch) { return ch >= 0x1F1E6 && ch <= 0x1F1FF; }
-
-bool isControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0); }
-
 }  // namespace
 
 ClusterTable::ClusterTable(size_t maxClusters, size_t arenaSize)
@@ -83,37 +79,13 @@ int cellCharWidth(char32_t ch) {
   return charWidth(ch) == 2 ? 2 : 1;
 }
 
-TextCluster nextCluster(std::string_view text) {
-  const auto b0 = static_cast<uint8_t>(text[0]);
-  if (b0 < 0x80 && (text.size() == 1 || static_cast<uint8_t>(text[1]) < 0x80)) {
-    if (b0 == '\r' && text.size() > 1 && text[1] == '\n') return {2, 1, true, false, '\r'};
-    return {1, 1, true, true, b0};
-  }
-  const Utf8Char c = decodeUtf8(text);
-  if (!c.valid) return {1, 1, false, true, b0};
-  TextCluster cluster{c.length, 1, true, true, c.ch};
-  int32_t state = 0;
-  char32_t before = c.ch;
-  while (cluster.length < text.size()) {
-    const Utf8Char next = decodeUtf8(text.substr(cluster.length));
-    if (!next.valid || clusterBreak(before, next.ch, state)) break;
-    cluster.length += next.length;
-    cluster.single = false;
-    before = next.ch;
-  }
-  if (!isControl(c.ch)) {
-    if (charWidth(c.ch) == 2 || (!cluster.single && isRegionalIndicator(c.ch))) cluster.width = 2;
-  }
-  return cluster;
-}
-
-char32_t cellCharOf(const TextCluster& c, std::string_view text) {
+char32_t clusterCellChar(const TextCluster& c, std::string_view text) {
   if (!c.valid) return cp437ToUnicode(static_cast<uint8_t>(c.first));
   // A control character never takes a mark (CR takes its LF): its cell stands for its
   // code page 437 glyph.
   if (c.first < 0x20 || c.first == 0x7F) return c.first;
   if (c.first < 0xA0 && c.first >= 0x80) return 0xFFFD;
-  const bool noWidth = c.first >= 0x300 && charWidth(c.first) == 0;
+  const bool noWidth = c.noWidth;
   if (c.single && !noWidth) return c.first;
   // A lone character of no width shows nothing: a mark shows on a blank, anything else
   // (a format character, which the terminal is never sent alone) as a blank.

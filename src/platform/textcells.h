@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/unicode.h"
+
 namespace platform {
 
 // Cluster ids: from kFirstClusterId up, one for each cluster interned.
@@ -68,23 +70,63 @@ int cellCharWidth(char32_t ch);
 
 // The cluster at the front of a text.
 struct TextCluster {
-  uint32_t length = 1;  // its bytes
-  uint8_t width = 1;    // the cells it takes, 1 or 2
-  bool valid = true;    // false: a byte that is no part of a UTF-8 character
-  bool single = true;   // one code point (or one such byte)
-  char32_t first = 0;   // its first code point; for a byte that is not UTF-8, the byte
+  uint32_t length = 1;   // its bytes
+  uint8_t width = 1;     // the cells it takes, 1 or 2
+  bool valid = true;     // false: a byte that is no part of a UTF-8 character
+  bool single = true;    // one code point (or one such byte)
+  char32_t first = 0;    // its first code point; for a byte that is not UTF-8, the byte
+  bool noWidth = false;  // its first code point, from U+0300 on, takes no cell of its own
 };
+
+// The control characters, C0 and C1, which a cell shows as their code page 437 glyphs.
+inline bool isControlChar(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch < 0xA0); }
 
 // The cluster that starts text, which must not be empty. An ASCII character followed
 // by another (or by nothing) is a cluster of its own, found without the Unicode data;
-// CR LF is one cluster.
-TextCluster nextCluster(std::string_view text);
+// CR LF is one cluster. Inline: the drawing of every line calls it for each character
+// beyond ASCII, and its answer then stays in registers.
+[[gnu::always_inline]] inline TextCluster nextCluster(std::string_view text) {
+  const auto b0 = static_cast<uint8_t>(text[0]);
+  if (b0 < 0x80 && (text.size() == 1 || static_cast<uint8_t>(text[1]) < 0x80)) {
+    const bool crlf = b0 == '\r' && text.size() > 1 && text[1] == '\n';
+    return {crlf ? 2u : 1u, 1, true, !crlf, b0};
+  }
+  const Utf8Char c = decodeUtf8(text);
+  if (!c.valid) return {1, 1, false, true, b0};
+  const int own = isControlChar(c.ch) ? 1 : charWidth(c.ch);
+  uint32_t length = c.length;
+  bool single = true;
+  int32_t state = 0;
+  char32_t before = c.ch;
+  while (length < text.size()) {
+    // The usual cases need no break rules: an ASCII character begins a cluster unless a
+    // prepended mark (never a wide character) stands before it, and after a printable
+    // ASCII one only a character that can only continue a cluster does not.
+    const bool printableAscii = before >= 0x20 && before < 0x7F;
+    if (static_cast<uint8_t>(text[length]) < 0x80 &&
+        (printableAscii || (single && own == 2) || !prependsCluster(before)))
+      break;
+    const Utf8Char next = decodeUtf8(text.substr(length));
+    if (!next.valid || (printableAscii && !continuesCluster(next.ch)) || clusterBreak(before, next.ch, state))
+      break;
+    length += next.length;
+    single = false;
+    before = next.ch;
+  }
+  const bool wide = own == 2 || (!single && c.ch >= 0x1F1E6 && c.ch <= 0x1F1FF);  // a flag
+  return {length, static_cast<uint8_t>(wide ? 2 : 1), true, single, c.ch, own == 0 && c.ch >= 0x300};
+}
 
 // What a cell shows for the cluster c at the front of text: the character itself (an
 // ASCII control character too: a cell shows it as its code page 437 glyph), a byte
 // that is not UTF-8 as its code page 437 glyph, U+FFFD for a C1 control, or an interned
-// cluster (one that starts with a mark shows on a blank).
-char32_t cellCharOf(const TextCluster& c, std::string_view text);
+// cluster (one that starts with a mark shows on a blank). A single character of some
+// width beyond the controls, the usual case, is answered inline.
+char32_t clusterCellChar(const TextCluster& c, std::string_view text);
+inline char32_t cellCharOf(const TextCluster& c, std::string_view text) {
+  if (c.valid && c.single && !c.noWidth && c.first >= 0xA0) return c.first;
+  return clusterCellChar(c, text);
+}
 
 // The cells a text takes on screen (a tab counts as one, its glyph).
 int textWidth(std::string_view text);

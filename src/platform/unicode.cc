@@ -119,8 +119,10 @@ void appendUtf8(std::string& out, char32_t ch) {
 int charWidth(char32_t ch) {
   if (ch < 0x7F) return 1;
   if (!isScalar(ch)) return 1;
-  if (utf8proc_category(asCodepoint(ch)) == UTF8PROC_CATEGORY_CC) return 1;
-  return utf8proc_charwidth(asCodepoint(ch));
+  // One look-up of the data for both answers.
+  const utf8proc_property_t* p = utf8proc_get_property(asCodepoint(ch));
+  if (p->category == UTF8PROC_CATEGORY_CC) return 1;
+  return p->charwidth;
 }
 
 bool clusterBreak(char32_t before, char32_t after, int32_t& state) {
@@ -139,6 +141,11 @@ bool continuesCluster(char32_t ch) {
     case UTF8PROC_BOUNDCLASS_ZWJ: return true;
     default: return false;
   }
+}
+
+bool prependsCluster(char32_t ch) {
+  if (ch < 0x600 || !isScalar(ch)) return false;
+  return utf8proc_get_property(asCodepoint(ch))->boundclass == UTF8PROC_BOUNDCLASS_PREPEND;
 }
 
 char32_t foldCase(char32_t ch) {

@@ -61,6 +61,10 @@ char32_t foldCase(char32_t ch);
 // Whether the character is a letter or a digit, in any script.
 bool isLetterOrDigit(char32_t ch);
 
+// Whether the character joins whatever follows it into its cluster (a prepended
+// concatenation mark, such as the Arabic number sign).
+bool prependsCluster(char32_t ch);
+
 // Whether the character is a combining mark (of no width, or spacing, or enclosing).
 bool isMark(char32_t ch);
 

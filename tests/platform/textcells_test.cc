@@ -41,6 +41,11 @@ TEST(TextCells, ClustersAndTheCellsTheyTake) {
       {"an overlong form", "\xC0\xAF", 1, 1, false, true},
       {"a mark does not join a byte that is not UTF-8", "\xFF\u0301", 1, 1, false, true},
       {"a C1 control", "\u0085x", 2, 1, true, true},
+      {"a prepended mark takes the ASCII after it", "\u06001x", 3, 1, true, false},
+      {"a spacing mark after an ASCII letter", "a\u093Fx", 4, 1, true, false},
+      {"ZWJ after an ASCII letter, then a letter", "a\u200Db", 4, 1, true, false},
+      {"a mark on a wide character", "日\u0301x", 5, 2, true, false},
+      {"a letter before a wide one", "é日", 2, 1, true, true},
   };
   // clang-format on
   for (const Case& c : cases) {
