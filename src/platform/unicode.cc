@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,11 +29,28 @@ SecondByte secondByteRange(uint8_t lead) {
 
 utf8proc_int32_t asCodepoint(char32_t ch) { return static_cast<utf8proc_int32_t>(ch); }
 
-bool isScalar(char32_t ch) { return ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF); }
-
 }  // namespace
 
-Utf8Char decodeUtf8(std::string_view bytes) {
+namespace detail {
+
+std::atomic<uint8_t> planeProps[0x10000];
+
+uint8_t lookUpProps(char32_t ch) {
+  const utf8proc_property_t* p = utf8proc_get_property(asCodepoint(ch));
+  uint8_t props = kFilled;
+  props |= p->category == UTF8PROC_CATEGORY_CC ? 1 : static_cast<uint8_t>(p->charwidth & 3);
+  switch (p->boundclass) {
+    case UTF8PROC_BOUNDCLASS_EXTEND:
+    case UTF8PROC_BOUNDCLASS_SPACINGMARK:
+    case UTF8PROC_BOUNDCLASS_ZWJ: props |= kContinues; break;
+    case UTF8PROC_BOUNDCLASS_PREPEND: props |= kPrepends; break;
+    default: break;
+  }
+  if (ch < 0x10000) planeProps[ch].store(props, std::memory_order_relaxed);
+  return props;
+}
+
+Utf8Char decodeLongerUtf8(std::string_view bytes) {
   const auto lead = static_cast<uint8_t>(bytes[0]);
   if (lead < 0x80) return {lead, 1, true};
   int length = 0;
@@ -61,6 +79,8 @@ Utf8Char decodeUtf8(std::string_view bytes) {
   }
   return {ch, static_cast<uint8_t>(length), true};
 }
+
+}  // namespace detail
 
 size_t utf8SequenceStart(std::string_view bytes, size_t end) {
   const size_t last = end - 1;
@@ -98,7 +118,7 @@ bool isValidUtf8(std::string_view bytes) {
 }
 
 void appendUtf8(std::string& out, char32_t ch) {
-  if (!isScalar(ch)) ch = 0xFFFD;
+  if (!detail::isScalar(ch)) ch = 0xFFFD;
   if (ch < 0x80) {
     out += static_cast<char>(ch);
   } else if (ch < 0x800) {
@@ -116,41 +136,17 @@ void appendUtf8(std::string& out, char32_t ch) {
   }
 }
 
-int charWidth(char32_t ch) {
-  if (ch < 0x7F) return 1;
-  if (!isScalar(ch)) return 1;
-  // One look-up of the data for both answers.
-  const utf8proc_property_t* p = utf8proc_get_property(asCodepoint(ch));
-  if (p->category == UTF8PROC_CATEGORY_CC) return 1;
-  return p->charwidth;
-}
-
 bool clusterBreak(char32_t before, char32_t after, int32_t& state) {
-  if (!isScalar(before) || !isScalar(after)) {
+  if (!detail::isScalar(before) || !detail::isScalar(after)) {
     state = 0;
     return true;
   }
   return utf8proc_grapheme_break_stateful(asCodepoint(before), asCodepoint(after), &state);
 }
 
-bool continuesCluster(char32_t ch) {
-  if (ch < 0x300 || !isScalar(ch)) return false;
-  switch (utf8proc_get_property(asCodepoint(ch))->boundclass) {
-    case UTF8PROC_BOUNDCLASS_EXTEND:
-    case UTF8PROC_BOUNDCLASS_SPACINGMARK:
-    case UTF8PROC_BOUNDCLASS_ZWJ: return true;
-    default: return false;
-  }
-}
-
-bool prependsCluster(char32_t ch) {
-  if (ch < 0x600 || !isScalar(ch)) return false;
-  return utf8proc_get_property(asCodepoint(ch))->boundclass == UTF8PROC_BOUNDCLASS_PREPEND;
-}
-
 char32_t foldCase(char32_t ch) {
   if (ch < 0x80) return ch >= 'A' && ch <= 'Z' ? ch + 32 : ch;
-  if (!isScalar(ch)) return ch;
+  if (!detail::isScalar(ch)) return ch;
   // Upper then lower case brings every case form of a letter to one: the final sigma
   // and the Kelvin sign included, which lower case alone leaves apart.
   return static_cast<char32_t>(utf8proc_tolower(utf8proc_toupper(asCodepoint(ch))));
@@ -158,7 +154,7 @@ char32_t foldCase(char32_t ch) {
 
 bool isLetterOrDigit(char32_t ch) {
   if (ch < 0x80) return (ch >= '0' && ch <= '9') || ((ch | 0x20) >= 'a' && (ch | 0x20) <= 'z');
-  if (!isScalar(ch)) return false;
+  if (!detail::isScalar(ch)) return false;
   switch (utf8proc_category(asCodepoint(ch))) {
     case UTF8PROC_CATEGORY_LU:
     case UTF8PROC_CATEGORY_LL:
@@ -173,7 +169,7 @@ bool isLetterOrDigit(char32_t ch) {
 }
 
 bool isMark(char32_t ch) {
-  if (ch < 0x300 || !isScalar(ch)) return false;
+  if (ch < 0x300 || !detail::isScalar(ch)) return false;
   switch (utf8proc_category(asCodepoint(ch))) {
     case UTF8PROC_CATEGORY_MN:
     case UTF8PROC_CATEGORY_MC:

@@ -7,6 +7,7 @@
 // combining marks that follow it, an emoji sequence joined by ZWJ, a flag's pair of
 // regional indicators.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -25,8 +26,24 @@ struct Utf8Char {
   bool valid = true;
 };
 
-// The sequence starting at bytes[0]; bytes must not be empty.
-Utf8Char decodeUtf8(std::string_view bytes);
+namespace detail {
+Utf8Char decodeLongerUtf8(std::string_view bytes);
+}  // namespace detail
+
+// The sequence starting at bytes[0]; bytes must not be empty. ASCII, the two-byte
+// sequences (the accented letters, Greek, Cyrillic...) and the three-byte ones whose
+// lead byte allows every second byte (CJK among them) are read inline.
+inline Utf8Char decodeUtf8(std::string_view bytes) {
+  const auto lead = static_cast<uint8_t>(bytes[0]);
+  if (lead < 0x80) return {lead, 1, true};
+  auto follows = [](char b) { return (static_cast<uint8_t>(b) & 0xC0) == 0x80; };
+  if (lead >= 0xC2 && lead <= 0xDF && bytes.size() >= 2 && follows(bytes[1]))
+    return {static_cast<char32_t>((lead & 0x1F) << 6 | (bytes[1] & 0x3F)), 2, true};
+  if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && bytes.size() >= 3 && follows(bytes[1]) &&
+      follows(bytes[2]))
+    return {static_cast<char32_t>((lead & 0x0F) << 12 | (bytes[1] & 0x3F) << 6 | (bytes[2] & 0x3F)), 3, true};
+  return detail::decodeLongerUtf8(bytes);
+}
 
 // Where the sequence that ends at offset end of bytes begins: end - 1 for an ASCII byte
 // or a byte that is not part of a well-formed sequence ending there. end > 0.
@@ -38,11 +55,34 @@ bool isValidUtf8(std::string_view bytes);
 // Appends the UTF-8 form of a character (U+FFFD for one that is not a Unicode scalar).
 void appendUtf8(std::string& out, char32_t ch);
 
+namespace detail {
+// What drawing and stepping ask of a character, in one byte: its width (the low two
+// bits), whether it only continues a cluster, whether it prepends to the next one; the
+// high bit marks the byte as filled. The first plane's (where nearly all text lies) are
+// looked up in the Unicode data once each and kept: a line of text asks them again and
+// again.
+inline constexpr uint8_t kContinues = 4, kPrepends = 8, kFilled = 0x80;
+extern std::atomic<uint8_t> planeProps[0x10000];
+uint8_t lookUpProps(char32_t ch);
+// For a Unicode scalar.
+inline uint8_t charProps(char32_t ch) {
+  if (ch < 0x10000) {
+    const uint8_t props = planeProps[ch].load(std::memory_order_relaxed);
+    if (props != 0) return props;
+  }
+  return lookUpProps(ch);
+}
+inline bool isScalar(char32_t ch) { return ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF); }
+}  // namespace detail
+
 // The cells the character takes on a terminal: 0 for combining marks and other
 // characters of no width, 2 for wide ones (East Asian wide and fullwidth forms, emoji
 // shown as pictures), 1 for the rest, control characters included (they are shown as
 // code page 437 glyphs).
-int charWidth(char32_t ch);
+inline int charWidth(char32_t ch) {
+  if (ch < 0x7F || !detail::isScalar(ch)) return 1;
+  return detail::charProps(ch) & 3;
+}
 
 // Whether a grapheme cluster ends between before and after. state carries what the
 // characters since the last known boundary said; start it at 0 at a boundary (the
@@ -52,7 +92,10 @@ bool clusterBreak(char32_t before, char32_t after, int32_t& state);
 // Whether the character can only continue a cluster, never begin one after a
 // character that is not a line break: combining marks, spacing marks, the zero width
 // joiner, variation selectors. A cheap test for stepping backwards.
-bool continuesCluster(char32_t ch);
+inline bool continuesCluster(char32_t ch) {
+  if (ch < 0x300 || !detail::isScalar(ch)) return false;
+  return (detail::charProps(ch) & detail::kContinues) != 0;
+}
 
 // The character's simple case folding, so that two characters that differ only in
 // case fold to the same one (É and é, Σ, σ and ς, K and the Kelvin sign).
@@ -63,7 +106,10 @@ bool isLetterOrDigit(char32_t ch);
 
 // Whether the character joins whatever follows it into its cluster (a prepended
 // concatenation mark, such as the Arabic number sign).
-bool prependsCluster(char32_t ch);
+inline bool prependsCluster(char32_t ch) {
+  if (ch < 0x600 || !detail::isScalar(ch)) return false;
+  return (detail::charProps(ch) & detail::kPrepends) != 0;
+}
 
 // Whether the character is a combining mark (of no width, or spacing, or enclosing).
 bool isMark(char32_t ch);
