@@ -339,25 +339,11 @@ size_t TEditor::utf8Scan(const char* block, size_t count, std::string_view patte
     if (!wholeWord) return true;
     return (start == 0 || !isWordChar(prevChar(start))) && (end >= bufLen || !isWordChar(end));
   };
-  if (!folded) {
-    if (pattern.empty()) return sfSearchFailed;
-    for (size_t from = 0; from < count;) {
-      const size_t at = scan(block + from, count - from, pattern, Place{});
-      if (at == sfSearchFailed) return sfSearchFailed;
-      if (accept(from + at, pattern.size())) {
-        length = pattern.size();
-        return from + at;
-      }
-      from += at + 1;
-    }
-    return sfSearchFailed;
-  }
-  const FoldedPattern p(pattern);
-  if (p.asciiFolding) {
-    // No character beyond ASCII folds to one of the pattern's: the bytes' scan finds
-    // every match.
+  // The bytes' own scan, passing over the matches that are not whole characters (or
+  // words).
+  auto byteScan = [&](auto scanner) {
     for (size_t from = 0; from <= count;) {
-      const size_t at = iScan(block + from, count - from, pattern, Place{});
+      const size_t at = scanner(block + from, count - from, pattern, Place{});
       if (at == sfSearchFailed) return sfSearchFailed;
       if (accept(from + at, pattern.size())) {
         length = pattern.size();
@@ -366,7 +352,12 @@ size_t TEditor::utf8Scan(const char* block, size_t count, std::string_view patte
       from += at + 1;
     }
     return sfSearchFailed;
-  }
+  };
+  if (!folded) return pattern.empty() ? sfSearchFailed : byteScan(scan);
+  // When no character beyond ASCII folds to one of the pattern's, the bytes' scan
+  // without regard to case finds every match.
+  const FoldedPattern p(pattern);
+  if (p.asciiFolding) return byteScan(iScan);
   for (size_t at = p.nextCandidate(bytes(block), count, 0); at < count;
        at = p.nextCandidate(bytes(block), count, at + 1)) {
     const size_t n = p.matchAt(block + at, count - at);
