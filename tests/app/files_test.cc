@@ -29,18 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AppFiles : public quilltest::AppTest {
+class AppFiles : public quilltest::AppInTempDirTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    saved = fs::current_path();
-    fs::current_path(tmp.path());
-  }
-  void TearDown() override {
-    AppTest::TearDown();
-    fs::current_path(saved);
-  }
-
   // The edit windows on the desktop, front first (the hidden clipboard's included).
   std::vector<TEditWindow*> windows() const {
     std::vector<TEditWindow*> out;
@@ -60,9 +50,6 @@ class AppFiles : public quilltest::AppTest {
     for (const char* button : {" Yes ", " OK ", " No "}) t = t.substr(0, t.find(button));
     return t;
   }
-
-  TempDir tmp;
-  fs::path saved;
 };
 
 TEST_F(AppFiles, StartsWithTheClipboardHiddenAndTheHookInstalled) {

@@ -31,17 +31,8 @@ std::string highBytes() {
   return s;
 }
 
-class AppUtf8 : public quilltest::AppTest {
+class AppUtf8 : public quilltest::AppInTempDirTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    saved = fs::current_path();
-    fs::current_path(tmp.path());
-  }
-  void TearDown() override {
-    AppTest::TearDown();
-    fs::current_path(saved);
-  }
   TEditWindow* front() const { return dynamic_cast<TEditWindow*>(desktop->current); }
   TFileEditor* frontEditor() const { return front() ? front()->editor : nullptr; }
   // Opens a file by the name typed into File, Open.
@@ -56,9 +47,6 @@ class AppUtf8 : public quilltest::AppTest {
   }
   // The interior of the front window's first text row (screen row 2), trimmed.
   std::string firstRow() const { return quilltest::trimmed(text(1, 2, 78)); }
-
-  TempDir tmp;
-  fs::path saved;
 };
 
 TEST_F(AppUtf8, TypedCharactersAreSavedAsTheirUtf8) {

@@ -13,6 +13,7 @@
 // put back after each test, so a test may start the application with another amount of
 // free memory.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "buffers/buffers.h"
 #include "platform/keycodes.h"
 #include "support/editors/editor_support.h"
+#include "support/platform/tempdir.h"
 
 namespace quilltest {
 
@@ -71,6 +73,26 @@ class AppTest : public EditorScreenTest {
     const size_t x = host.rowBytes(1).find('\xDA');
     return x == std::string::npos ? -1 : static_cast<int>(x);
   }
+};
+
+// The application in a temporary directory of its own, the current one while the
+// test runs, so that the names it types are the test's files.
+class AppInTempDirTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    saved = std::filesystem::current_path();
+    std::filesystem::current_path(tmp.path());
+  }
+  void TearDown() override {
+    AppTest::TearDown();
+    std::filesystem::current_path(saved);
+  }
+
+  TempDir tmp;
+
+ private:
+  std::filesystem::path saved;
 };
 
 }  // namespace quilltest
