@@ -33,6 +33,13 @@ struct Key {
   uint8_t shift = 0;
 };
 
+struct KeyCase {
+  const char* name;
+  std::string before;
+  std::vector<Key> keys;
+  std::string after;
+};
+
 class Utf8Editor : public quilltest::EditorScreenTest {
  protected:
   // A window of w x 12 at the desktop's top left with its indicator, and an editor in
@@ -70,6 +77,21 @@ class Utf8Editor : public quilltest::EditorScreenTest {
 
   TIndicator* ind = nullptr;
   TEditor* editor = nullptr;
+
+  // Each case: its text (| the cursor, [ ] the selection) in a UTF-8 text, given the
+  // keys, becomes what the case says, with the editor's invariants holding.
+  template <size_t N>
+  void runKeyCases(const KeyCase (&cases)[N]) {
+    for (const KeyCase& c : cases) {
+      open("");
+      loadMarked(*editor, c.before);
+      EXPECT_TRUE(editor->isUtf8()) << c.name;
+      keys(c.keys);
+      runApp();
+      EXPECT_EQ(markedText(*editor), c.after) << c.name;
+      EXPECT_TRUE(invariantsHold(*editor)) << c.name;
+    }
+  }
 };
 
 TEST_F(Utf8Editor, ALineShowsEachCharacterInItsCells) {
@@ -147,13 +169,6 @@ TEST_F(Utf8Editor, TheSelectionColoursBothHalvesOfAWideCharacter) {
   EXPECT_EQ(attrs(1, 2, 2), (std::vector<uint8_t>{S, N}));
 }
 
-struct KeyCase {
-  const char* name;
-  std::string before;
-  std::vector<Key> keys;
-  std::string after;
-};
-
 TEST_F(Utf8Editor, KeysMoveAndDeleteByWholeCharacters) {
   const uint8_t S = kbLeftShift;
   const std::string m(eMark), f(flag);
@@ -212,15 +227,7 @@ TEST_F(Utf8Editor, KeysMoveAndDeleteByWholeCharacters) {
       {"Ctrl+Q Y deletes to the line end", "日|本😀" + m + "\r\nx", {{kbCtrlQ}, {'y'}}, "日|\r\nx"},
       {"Ctrl+Q H deletes back to the line start", "x\r\n日本|😀", {{kbCtrlQ}, {'h'}}, "x\r\n|😀"},
   };
-  for (const KeyCase& c : cases) {
-    open("");
-    loadMarked(*editor, c.before);
-    ASSERT_TRUE(editor->isUtf8()) << c.name;
-    keys(c.keys);
-    runApp();
-    EXPECT_EQ(markedText(*editor), c.after) << c.name;
-    EXPECT_TRUE(invariantsHold(*editor)) << c.name;
-  }
+  runKeyCases(cases);
 }
 
 TEST_F(Utf8Editor, TypingOverwritingMarkingAndIndentingByWholeCharacters) {
@@ -238,14 +245,7 @@ TEST_F(Utf8Editor, TypingOverwritingMarkingAndIndentingByWholeCharacters) {
        {{kbCtrlO}, {kbEnter}, {'x'}},
        "\t 日本\r\n\t x|"},
   };
-  for (const KeyCase& c : cases) {
-    open("");
-    loadMarked(*editor, c.before);
-    keys(c.keys);
-    runApp();
-    EXPECT_EQ(markedText(*editor), c.after) << c.name;
-    EXPECT_TRUE(invariantsHold(*editor)) << c.name;
-  }
+  runKeyCases(cases);
 
   // A mark typed after its letter joins it: the cursor goes after the whole, and one
   // Backspace takes the whole.
@@ -303,14 +303,7 @@ TEST_F(Utf8Editor, LongCharactersAreSteppedOverWhole) {
        {{kbLeft}},
        "😀" + flags.substr(0, flags.size() - 8) + "|" + std::string(flag)},
   };
-  for (const KeyCase& c : cases) {
-    open("");
-    loadMarked(*editor, c.before);
-    keys(c.keys);
-    runApp();
-    EXPECT_EQ(markedText(*editor), c.after) << c.name;
-    EXPECT_TRUE(invariantsHold(*editor)) << c.name;
-  }
+  runKeyCases(cases);
 }
 
 TEST_F(Utf8Editor, TheIndicatorShowsTheDisplayColumn) {
