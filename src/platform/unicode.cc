@@ -33,7 +33,7 @@ utf8proc_int32_t asCodepoint(char32_t ch) { return static_cast<utf8proc_int32_t>
 
 namespace detail {
 
-std::atomic<uint8_t> planeProps[0x10000];
+std::atomic<uint8_t> planeProps[kKeptProps];
 
 uint8_t lookUpProps(char32_t ch) {
   const utf8proc_property_t* p = utf8proc_get_property(asCodepoint(ch));
@@ -46,7 +46,7 @@ uint8_t lookUpProps(char32_t ch) {
     case UTF8PROC_BOUNDCLASS_PREPEND: props |= kPrepends; break;
     default: break;
   }
-  if (ch < 0x10000) planeProps[ch].store(props, std::memory_order_relaxed);
+  if (ch < kKeptProps) planeProps[ch].store(props, std::memory_order_relaxed);
   return props;
 }
 

@@ -33,7 +33,7 @@ Utf8Char decodeLongerUtf8(std::string_view bytes);
 // The sequence starting at bytes[0]; bytes must not be empty. ASCII, the two-byte
 // sequences (the accented letters, Greek, Cyrillic...) and the three-byte ones whose
 // lead byte allows every second byte (CJK among them) are read inline.
-inline Utf8Char decodeUtf8(std::string_view bytes) {
+[[gnu::always_inline]] inline Utf8Char decodeUtf8(std::string_view bytes) {
   const auto lead = static_cast<uint8_t>(bytes[0]);
   if (lead < 0x80) return {lead, 1, true};
   auto follows = [](char b) { return (static_cast<uint8_t>(b) & 0xC0) == 0x80; };
@@ -58,15 +58,16 @@ void appendUtf8(std::string& out, char32_t ch);
 namespace detail {
 // What drawing and stepping ask of a character, in one byte: its width (the low two
 // bits), whether it only continues a cluster, whether it prepends to the next one; the
-// high bit marks the byte as filled. The first plane's (where nearly all text lies) are
-// looked up in the Unicode data once each and kept: a line of text asks them again and
-// again.
+// high bit marks the byte as filled. Those of the first two planes (nearly all text,
+// the emoji among it) are looked up in the Unicode data once each and kept: a line of
+// text asks them again and again.
 inline constexpr uint8_t kContinues = 4, kPrepends = 8, kFilled = 0x80;
-extern std::atomic<uint8_t> planeProps[0x10000];
+inline constexpr char32_t kKeptProps = 0x20000;
+extern std::atomic<uint8_t> planeProps[kKeptProps];
 uint8_t lookUpProps(char32_t ch);
 // For a Unicode scalar.
-inline uint8_t charProps(char32_t ch) {
-  if (ch < 0x10000) {
+[[gnu::always_inline]] inline uint8_t charProps(char32_t ch) {
+  if (ch < kKeptProps) {
     const uint8_t props = planeProps[ch].load(std::memory_order_relaxed);
     if (props != 0) return props;
   }
@@ -79,7 +80,7 @@ inline bool isScalar(char32_t ch) { return ch <= 0x10FFFF && (ch < 0xD800 || ch 
 // characters of no width, 2 for wide ones (East Asian wide and fullwidth forms, emoji
 // shown as pictures), 1 for the rest, control characters included (they are shown as
 // code page 437 glyphs).
-inline int charWidth(char32_t ch) {
+[[gnu::always_inline]] inline int charWidth(char32_t ch) {
   if (ch < 0x7F || !detail::isScalar(ch)) return 1;
   return detail::charProps(ch) & 3;
 }
@@ -92,7 +93,7 @@ bool clusterBreak(char32_t before, char32_t after, int32_t& state);
 // Whether the character can only continue a cluster, never begin one after a
 // character that is not a line break: combining marks, spacing marks, the zero width
 // joiner, variation selectors. A cheap test for stepping backwards.
-inline bool continuesCluster(char32_t ch) {
+[[gnu::always_inline]] inline bool continuesCluster(char32_t ch) {
   if (ch < 0x300 || !detail::isScalar(ch)) return false;
   return (detail::charProps(ch) & detail::kContinues) != 0;
 }
@@ -106,7 +107,7 @@ bool isLetterOrDigit(char32_t ch);
 
 // Whether the character joins whatever follows it into its cluster (a prepended
 // concatenation mark, such as the Arabic number sign).
-inline bool prependsCluster(char32_t ch) {
+[[gnu::always_inline]] inline bool prependsCluster(char32_t ch) {
   if (ch < 0x600 || !detail::isScalar(ch)) return false;
   return (detail::charProps(ch) & detail::kPrepends) != 0;
 }
