@@ -72,9 +72,7 @@ std::string_view clusterText(char32_t id) { return clusters().text(id); }
 int clusterWidth(char32_t id) { return clusters().width(id); }
 
 int cellCharWidth(char32_t ch) {
-  // No character below U+1100 is wide, nor any of the box drawing, blocks and shapes
-  // up to U+25FC that frames, shadows and scroll bars are made of.
-  if (ch < 0x1100 || (ch >= 0x2500 && ch < 0x25FD)) return 1;
+  if (ch < 0x1100) return 1;  // no character below U+1100 is wide
   if (isClusterId(ch)) return clusterWidth(ch);
   return charWidth(ch) == 2 ? 2 : 1;
 }

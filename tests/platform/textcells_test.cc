@@ -80,8 +80,8 @@ TEST(TextCells, WhatACellShowsForEachKind) {
   // Every code page 437 glyph takes one cell.
   for (int b = 0; b < 256; ++b)
     EXPECT_EQ(cellCharWidth(cellChar(makeCell(static_cast<uint8_t>(b), 7))), 1) << b;
-  // The widths taken without the Unicode data are the data's own, and the first
-  // characters past them are wide.
+  // The box drawing, blocks and shapes that frames, shadows and scroll bars are made of
+  // take one cell, and the first characters past them are wide.
   for (char32_t ch = 0x2500; ch < 0x25FD; ++ch)
     EXPECT_NE(platform::charWidth(ch), 2) << static_cast<uint32_t>(ch);
   EXPECT_EQ(cellCharWidth(U'\u25FD'), 2);
