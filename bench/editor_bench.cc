@@ -97,8 +97,11 @@ void perKey(benchmark::State& state, long allocs) {
       benchmark::Counter(keys, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_Type1000(benchmark::State& state) {
+// 1000 typed keys, taken away again outside the timing; with a history of runs behind
+// the one-level undo, as a file editor keeps it, a typed key only grows the live run.
+void type1000Timed(benchmark::State& state, bool withHistory) {
   Screen screen(sizeOf(state));
+  if (withHistory) screen.editor->keepHistory();
   makeRoom(screen);
   long allocs = 0;
   for (auto _ : state) {
@@ -111,25 +114,11 @@ void BM_Type1000(benchmark::State& state) {
   }
   perKey(state, allocs);
 }
+
+void BM_Type1000(benchmark::State& state) { type1000Timed(state, false); }
 BENCHMARK(BM_Type1000)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
 
-// The same with the history of runs behind the one-level undo, as a file editor keeps
-// it: a typed key only grows the live run.
-void BM_Type1000WithHistory(benchmark::State& state) {
-  Screen screen(sizeOf(state));
-  screen.editor->keepHistory();
-  makeRoom(screen);
-  long allocs = 0;
-  for (auto _ : state) {
-    const long before = quilltest::allocationCount();
-    type1000(screen);
-    allocs += quilltest::allocationCount() - before;
-    state.PauseTiming();
-    delete1000(screen);
-    state.ResumeTiming();
-  }
-  perKey(state, allocs);
-}
+void BM_Type1000WithHistory(benchmark::State& state) { type1000Timed(state, true); }
 BENCHMARK(BM_Type1000WithHistory)->Apply(bothSizes)->Unit(benchmark::kMicrosecond);
 
 // Words of three letters, each followed by Left and Right, which end the run: with the
